@@ -1,0 +1,7 @@
+# Warnings for every target of ours; errors when VARNHOLT_WERROR is on (as in CI).
+function(varnholt_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    if(VARNHOLT_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()

@@ -1,0 +1,56 @@
+#include "mods/folder_walk.h"
+
+#include "platform/win_path.h"
+
+namespace varnholt {
+
+namespace {
+
+struct Listing {
+    std::vector<std::string> subfolders;
+    std::vector<std::string> files;
+    std::vector<bool> enter;  // per subfolder: a real folder (or junction), not a folder link
+};
+
+bool list(FileSystem& fs, const std::string& path, Listing& out) {
+    std::vector<DirEntry> entries;
+    try {
+        entries = fs.list_dir(path);
+    } catch (const FsError&) {
+        return false;
+    }
+    for (DirEntry& e : entries) {
+        if (e.kind == EntryKind::file) {
+            out.files.push_back(std::move(e.name));
+        } else {
+            out.enter.push_back(e.kind == EntryKind::folder);
+            out.subfolders.push_back(std::move(e.name));
+        }
+    }
+    return true;
+}
+
+template <bool top_down>
+bool walk(FileSystem& fs, const std::string& path, const WalkVisitor& visit) {
+    Listing here;
+    if (!list(fs, path, here)) return true;
+    if (top_down && !visit(WalkStep{path, here.subfolders, here.files})) return false;
+    for (std::size_t i = 0; i < here.subfolders.size(); ++i) {
+        if (!here.enter[i]) continue;
+        if (!walk<top_down>(fs, winpath::join(path, here.subfolders[i]), visit)) return false;
+    }
+    if (!top_down) return visit(WalkStep{path, here.subfolders, here.files});
+    return true;
+}
+
+}  // namespace
+
+bool walk_top_down(FileSystem& fs, const std::string& start, const WalkVisitor& visit) {
+    return walk<true>(fs, start, visit);
+}
+
+void walk_bottom_up(FileSystem& fs, const std::string& start, const WalkVisitor& visit) {
+    walk<false>(fs, start, visit);
+}
+
+}  // namespace varnholt

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace varnholt {
+
+// One folder of a walk: its path, and the names of its subfolders and files, each in the
+// platform's listing order (never sorted). Subfolders include links to folders, which the
+// walk lists but does not enter; links to files and broken links count as files.
+struct WalkStep {
+    const std::string& path;
+    const std::vector<std::string>& subfolders;
+    const std::vector<std::string>& files;
+};
+
+// Return false to end the walk there.
+using WalkVisitor = std::function<bool(const WalkStep&)>;
+
+// Depth first from `start`; a folder is visited before its subfolders. A subfolder's path is
+// its parent's joined with its name. A folder that cannot be listed is skipped silently with
+// its whole subtree (a start that cannot be listed yields nothing). Returns false when the
+// visitor ended the walk.
+bool walk_top_down(FileSystem& fs, const std::string& start, const WalkVisitor& visit);
+
+// As walk_top_down, but a folder is visited after all its subfolders: the start comes last.
+void walk_bottom_up(FileSystem& fs, const std::string& start, const WalkVisitor& visit);
+
+}  // namespace varnholt

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnholt {
+
+// A failed file-system operation. what() names the operation and the path and ends with
+// the platform's own description of the failure (strerror on POSIX, FormatMessageW on Windows).
+class FsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class EntryKind {
+    file,         // anything that is not a folder: plain files, links to files, broken links
+    folder,       // a folder, or a directory junction (entered like a folder)
+    folder_link,  // a symbolic link to a folder: counted as a subfolder, never entered
+};
+
+struct DirEntry {
+    std::string name;
+    EntryKind kind;
+};
+
+// Everything Varnholt does to the disk goes through this interface.
+//
+// Paths are Windows-style UTF-8 texts everywhere ("\" separates, "/" counts as one too);
+// only a backend turns them into native paths. The four tests never throw: when a test
+// cannot be made (access denied, invalid path) it answers false. Every other operation
+// throws FsError on failure and does nothing else on failure.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Something exists at the path, following links: a broken link does not exist.
+    virtual bool exists(const std::string& path) = 0;
+    // Something is at the path itself, not following links: a broken link is present.
+    virtual bool present(const std::string& path) = 0;
+    // The path itself is a symbolic link (working or broken); a junction is not.
+    virtual bool is_symlink(const std::string& path) = 0;
+    // The path is a folder, following links.
+    virtual bool is_dir(const std::string& path) = 0;
+
+    // The entries of a folder in the platform's own listing order, without "." and "..".
+    // Fails when the path is no folder or cannot be read.
+    virtual std::vector<DirEntry> list_dir(const std::string& path) = 0;
+    // Renames atomically; fails when anything (a broken link too) is present at `to`.
+    virtual void rename_no_replace(const std::string& from, const std::string& to) = 0;
+    // Deletes the symbolic link (or junction) at the path itself, never what it points to.
+    // Fails when the path is no link.
+    virtual void remove_link(const std::string& path) = 0;
+    // Creates a symbolic link to a file at `path` whose link text is `target` (its
+    // separators become the platform's). Fails when anything is present at `path`.
+    virtual void create_file_symlink(const std::string& path, const std::string& target) = 0;
+    // Creates the folder and its missing parents; an existing folder is no failure.
+    virtual void create_dirs(const std::string& path) = 0;
+    // Removes a folder that holds no entry; fails otherwise.
+    virtual void remove_empty_dir(const std::string& path) = 0;
+    // Reads a whole file as bytes.
+    virtual std::string read_file(const std::string& path) = 0;
+    // Creates the file, or truncates it and rewrites it in place, with exactly these bytes.
+    virtual void write_file(const std::string& path, std::string_view bytes) = 0;
+    // The path made absolute against the current working directory (text only: nothing
+    // needs to exist, no link is resolved). An absolute path comes back unchanged.
+    virtual std::string absolute(const std::string& path) = 0;
+};
+
+// The backend of the platform the program runs on.
+FileSystem& native_file_system();
+
+}  // namespace varnholt

@@ -1,0 +1,195 @@
+// The file-system backend for POSIX systems. Paths arrive as Windows-style texts; both
+// separators become "/" here, in link texts too.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/file_system.h"
+#include "platform/win_path.h"
+
+namespace varnholt {
+
+namespace {
+
+std::string native(const std::string& path) {
+    std::string out = path;
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+[[noreturn]] void fail(const char* what, const std::string& path, int error) {
+    throw FsError(std::string(what) + " '" + path + "': " + std::strerror(error));
+}
+
+[[noreturn]] void fail(const char* what, const std::string& from, const std::string& to, int error) {
+    throw FsError(std::string(what) + " '" + from + "' -> '" + to + "': " + std::strerror(error));
+}
+
+int rename_noreplace(const char* from, const char* to) {
+#if defined(SYS_renameat2)
+    // RENAME_NOREPLACE: the kernel refuses atomically when the new name is taken.
+    constexpr unsigned int rename_noreplace_flag = 1U;
+    return static_cast<int>(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, rename_noreplace_flag));
+#else
+    // link() never replaces either; the old name goes only once the new one holds the file.
+    if (::link(from, to) != 0) return -1;
+    return ::unlink(from);
+#endif
+}
+
+class PosixFileSystem final : public FileSystem {
+public:
+    bool exists(const std::string& path) override {
+        struct stat st {};
+        return ::stat(native(path).c_str(), &st) == 0;
+    }
+
+    bool present(const std::string& path) override {
+        struct stat st {};
+        return ::lstat(native(path).c_str(), &st) == 0;
+    }
+
+    bool is_symlink(const std::string& path) override {
+        struct stat st {};
+        return ::lstat(native(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    }
+
+    bool is_dir(const std::string& path) override {
+        struct stat st {};
+        return ::stat(native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
+    std::vector<DirEntry> list_dir(const std::string& path) override {
+        const std::string dir_path = native(path);
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(dir_path.c_str()), ::closedir);
+        if (!dir) fail("Cannot list", path, errno);
+        std::vector<DirEntry> entries;
+        for (;;) {
+            errno = 0;
+            const dirent* e = ::readdir(dir.get());
+            if (e == nullptr) {
+                if (errno != 0) fail("Cannot list", path, errno);
+                break;
+            }
+            const std::string_view name(e->d_name);
+            if (name == "." || name == "..") continue;
+            entries.push_back({std::string(name), kind_of(dir.get(), e)});
+        }
+        return entries;
+    }
+
+    void rename_no_replace(const std::string& from, const std::string& to) override {
+        if (rename_noreplace(native(from).c_str(), native(to).c_str()) != 0)
+            fail("Cannot rename", from, to, errno);
+    }
+
+    void remove_link(const std::string& path) override {
+        const std::string p = native(path);
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) fail("Cannot delete link", path, errno);
+        if (!S_ISLNK(st.st_mode)) fail("Cannot delete link", path, EINVAL);
+        if (::unlink(p.c_str()) != 0) fail("Cannot delete link", path, errno);
+    }
+
+    void create_file_symlink(const std::string& path, const std::string& target) override {
+        if (::symlink(native(target).c_str(), native(path).c_str()) != 0)
+            fail("Cannot create link", path, errno);
+    }
+
+    void create_dirs(const std::string& path) override {
+        const std::string p = native(path);
+        if (::mkdir(p.c_str(), 0777) == 0) return;
+        int error = errno;
+        if (error == EEXIST) {
+            if (is_dir(path)) return;
+            fail("Cannot create folder", path, ENOTDIR);
+        }
+        if (error != ENOENT) fail("Cannot create folder", path, error);
+        // A parent is missing: create the chain from the top down.
+        for (std::size_t i = 1; i < p.size(); ++i) {
+            if (p[i] != '/' || p[i - 1] == '/') continue;
+            const std::string parent = p.substr(0, i);
+            if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) fail("Cannot create folder", path, errno);
+        }
+        if (::mkdir(p.c_str(), 0777) != 0) {
+            error = errno;
+            if (error == EEXIST && is_dir(path)) return;
+            fail("Cannot create folder", path, error == EEXIST ? ENOTDIR : error);
+        }
+    }
+
+    void remove_empty_dir(const std::string& path) override {
+        if (::rmdir(native(path).c_str()) != 0) fail("Cannot remove folder", path, errno);
+    }
+
+    std::string read_file(const std::string& path) override {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(native(path).c_str(), "rb"), std::fclose);
+        if (!f) fail("Cannot open", path, errno);
+        std::string bytes;
+        char buffer[65536];
+        for (;;) {
+            const std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
+            bytes.append(buffer, n);
+            if (n < sizeof buffer) break;
+        }
+        if (std::ferror(f.get())) fail("Cannot read", path, EIO);
+        return bytes;
+    }
+
+    void write_file(const std::string& path, std::string_view bytes) override {
+        std::FILE* f = std::fopen(native(path).c_str(), "wb");
+        if (f == nullptr) fail("Cannot open", path, errno);
+        const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
+        const int write_error = written == bytes.size() ? 0 : errno;
+        if (std::fclose(f) != 0 && write_error == 0) fail("Cannot write", path, errno);
+        if (write_error != 0 || written != bytes.size()) fail("Cannot write", path, write_error ? write_error : EIO);
+    }
+
+    std::string absolute(const std::string& path) override {
+        if (winpath::is_absolute(path)) return path;
+        std::unique_ptr<char, void (*)(void*)> cwd(::getcwd(nullptr, 0), std::free);
+        if (!cwd) fail("Cannot read the working directory for", path, errno);
+        return winpath::join(cwd.get(), path);
+    }
+
+private:
+    // The kind from the listing itself where it tells; a stat only for links and unknowns.
+    static EntryKind kind_of(DIR* dir, const dirent* e) {
+        struct stat st {};
+        switch (e->d_type) {
+            case DT_DIR:
+                return EntryKind::folder;
+            case DT_LNK:
+                return ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)
+                           ? EntryKind::folder_link
+                           : EntryKind::file;
+            case DT_UNKNOWN:
+                if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::file;
+                if (S_ISDIR(st.st_mode)) return EntryKind::folder;
+                if (S_ISLNK(st.st_mode))
+                    return ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)
+                               ? EntryKind::folder_link
+                               : EntryKind::file;
+                return EntryKind::file;
+            default:
+                return EntryKind::file;
+        }
+    }
+};
+
+}  // namespace
+
+FileSystem& native_file_system() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+}  // namespace varnholt

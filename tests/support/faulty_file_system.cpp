@@ -1,0 +1,79 @@
+#include "faulty_file_system.h"
+
+namespace varnholt::test {
+
+int FaultyFileSystem::calls(Op op) const {
+    const auto it = calls_.find(op);
+    return it == calls_.end() ? 0 : it->second;
+}
+
+bool FaultyFileSystem::should_fail(Op op, const std::string& path) {
+    const int n = ++calls_[op];
+    for (const Rule& rule : rules_) {
+        if (rule.op != op) continue;
+        const bool hit = rule.nth > 0 ? rule.nth == n
+                                      : path.size() >= rule.path_suffix.size() &&
+                                            path.compare(path.size() - rule.path_suffix.size(),
+                                                         rule.path_suffix.size(), rule.path_suffix) == 0;
+        if (hit) {
+            ++failures_;
+            return true;
+        }
+    }
+    return false;
+}
+
+void FaultyFileSystem::maybe_throw(Op op, const std::string& path) {
+    if (should_fail(op, path)) throw FsError("Injected failure at '" + path + "': Input/output error");
+}
+
+bool FaultyFileSystem::exists(const std::string& path) {
+    return !should_fail(Op::exists, path) && inner_.exists(path);
+}
+bool FaultyFileSystem::present(const std::string& path) {
+    return !should_fail(Op::present, path) && inner_.present(path);
+}
+bool FaultyFileSystem::is_symlink(const std::string& path) {
+    return !should_fail(Op::is_symlink, path) && inner_.is_symlink(path);
+}
+bool FaultyFileSystem::is_dir(const std::string& path) {
+    return !should_fail(Op::is_dir, path) && inner_.is_dir(path);
+}
+std::vector<DirEntry> FaultyFileSystem::list_dir(const std::string& path) {
+    maybe_throw(Op::list_dir, path);
+    return inner_.list_dir(path);
+}
+void FaultyFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
+    maybe_throw(Op::rename_no_replace, from);
+    inner_.rename_no_replace(from, to);
+}
+void FaultyFileSystem::remove_link(const std::string& path) {
+    maybe_throw(Op::remove_link, path);
+    inner_.remove_link(path);
+}
+void FaultyFileSystem::create_file_symlink(const std::string& path, const std::string& target) {
+    maybe_throw(Op::create_file_symlink, path);
+    inner_.create_file_symlink(path, target);
+}
+void FaultyFileSystem::create_dirs(const std::string& path) {
+    maybe_throw(Op::create_dirs, path);
+    inner_.create_dirs(path);
+}
+void FaultyFileSystem::remove_empty_dir(const std::string& path) {
+    maybe_throw(Op::remove_empty_dir, path);
+    inner_.remove_empty_dir(path);
+}
+std::string FaultyFileSystem::read_file(const std::string& path) {
+    maybe_throw(Op::read_file, path);
+    return inner_.read_file(path);
+}
+void FaultyFileSystem::write_file(const std::string& path, std::string_view bytes) {
+    maybe_throw(Op::write_file, path);
+    inner_.write_file(path, bytes);
+}
+std::string FaultyFileSystem::absolute(const std::string& path) {
+    maybe_throw(Op::absolute, path);
+    return inner_.absolute(path);
+}
+
+}  // namespace varnholt::test

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace varnholt::test {
+
+// Wraps a real file system and makes chosen operations fail, since tests run as root and
+// permission bits make nothing fail there. A failing operation throws FsError before it
+// touches the disk; a failing test answers false.
+class FaultyFileSystem final : public FileSystem {
+public:
+    enum class Op {
+        exists, present, is_symlink, is_dir, list_dir, rename_no_replace, remove_link,
+        create_file_symlink, create_dirs, remove_empty_dir, read_file, write_file, absolute,
+    };
+
+    explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    // Every call of `op` whose (first) path ends with `path_suffix` fails.
+    void fail_on(Op op, const std::string& path_suffix) { rules_.push_back({op, path_suffix, 0}); }
+    // The n-th call (counting from 1) of `op` fails, whatever its path.
+    void fail_nth(Op op, int n) { rules_.push_back({op, {}, n}); }
+    // How often `op` was called so far.
+    int calls(Op op) const;
+    // How many calls failed because of a rule.
+    int failures() const { return failures_; }
+
+    bool exists(const std::string& path) override;
+    bool present(const std::string& path) override;
+    bool is_symlink(const std::string& path) override;
+    bool is_dir(const std::string& path) override;
+    std::vector<DirEntry> list_dir(const std::string& path) override;
+    void rename_no_replace(const std::string& from, const std::string& to) override;
+    void remove_link(const std::string& path) override;
+    void create_file_symlink(const std::string& path, const std::string& target) override;
+    void create_dirs(const std::string& path) override;
+    void remove_empty_dir(const std::string& path) override;
+    std::string read_file(const std::string& path) override;
+    void write_file(const std::string& path, std::string_view bytes) override;
+    std::string absolute(const std::string& path) override;
+
+private:
+    struct Rule {
+        Op op;
+        std::string path_suffix;
+        int nth;
+    };
+
+    // Counts the call; true when it is to fail.
+    bool should_fail(Op op, const std::string& path);
+    void maybe_throw(Op op, const std::string& path);
+
+    FileSystem& inner_;
+    std::vector<Rule> rules_;
+    std::map<Op, int> calls_;
+    int failures_ = 0;
+};
+
+}  // namespace varnholt::test

@@ -1,0 +1,54 @@
+#include "fixture_tree.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace varnholt::test {
+
+void write_tree(const fs::path& root, const Tree& tree) {
+    for (const std::string& entry : tree) {
+        if (!entry.empty() && entry.back() == '/') {
+            fs::create_directories(root / entry.substr(0, entry.size() - 1));
+            continue;
+        }
+        const auto arrow = entry.find("->");
+        const auto equals = entry.find('=');
+        const std::string name = entry.substr(0, std::min(arrow, equals));
+        const fs::path path = root / name;
+        if (path.has_parent_path()) fs::create_directories(path.parent_path());
+        if (arrow != std::string::npos && (equals == std::string::npos || arrow < equals)) {
+            fs::create_symlink(entry.substr(arrow + 2), path);
+        } else {
+            std::ofstream out(path, std::ios::binary);
+            if (equals != std::string::npos) out << entry.substr(equals + 1);
+            if (!out) throw std::runtime_error("cannot write " + path.string());
+        }
+    }
+}
+
+Tree read_tree(const fs::path& root) {
+    Tree tree;
+    if (!fs::exists(fs::symlink_status(root))) return tree;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path& path = it->path();
+        const std::string name = fs::relative(path, root).generic_string();
+        const fs::file_status st = fs::symlink_status(path);
+        if (fs::is_symlink(st)) {
+            tree.push_back(name + "->" + fs::read_symlink(path).generic_string());
+        } else if (fs::is_directory(st)) {
+            tree.push_back(name + "/");
+        } else {
+            std::ifstream in(path, std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            tree.push_back(content.empty() ? name : name + "=" + content);
+        }
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+}  // namespace varnholt::test
