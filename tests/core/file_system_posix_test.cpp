@@ -1,0 +1,138 @@
+// The POSIX backend on the real file system.
+#ifndef _WIN32
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "fixture_tree.h"
+#include "platform/file_system.h"
+#include "temp_dir.h"
+
+namespace varnholt {
+namespace {
+
+using test::read_tree;
+using test::TempDir;
+using test::write_tree;
+
+class PosixFileSystemTest : public ::testing::Test {
+protected:
+    FileSystem& fs = native_file_system();
+    TempDir dir;
+    // The Windows-style text of a path below the test folder.
+    std::string win(const std::string& below) const {
+        std::string s = dir.str(below);
+        std::replace(s.begin(), s.end(), '/', '\\');
+        return s;
+    }
+};
+
+TEST_F(PosixFileSystemTest, LinkAwareTests) {
+    write_tree(dir.path(), {"file=x", "folder/", "to_file->file", "to_folder->folder", "broken->nowhere"});
+    struct Case {
+        const char* name;
+        bool exists, present, is_symlink, is_dir;
+    };
+    const Case cases[] = {
+        {"file", true, true, false, false},
+        {"folder", true, true, false, true},
+        {"to_file", true, true, true, false},
+        {"to_folder", true, true, true, true},
+        {"broken", false, true, true, false},
+        {"missing", false, false, false, false},
+        {"file\\below", false, false, false, false},
+        {"folder/../file", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string p = win(c.name);
+        EXPECT_EQ(fs.exists(p), c.exists) << c.name;
+        EXPECT_EQ(fs.present(p), c.present) << c.name;
+        EXPECT_EQ(fs.is_symlink(p), c.is_symlink) << c.name;
+        EXPECT_EQ(fs.is_dir(p), c.is_dir) << c.name;
+    }
+    EXPECT_FALSE(fs.exists(std::string("bad\0name", 8)));
+}
+
+TEST_F(PosixFileSystemTest, ListsInTheDirectorysOwnOrderWithKinds) {
+    write_tree(dir.path(), {"d/file", "d/sub/", "d/to_sub->sub", "d/to_file->file", "d/broken->nowhere"});
+    const std::vector<DirEntry> entries = fs.list_dir(win("d"));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "d"))
+        names.push_back(e.path().filename().string());
+    ASSERT_EQ(entries.size(), names.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].name, names[i]);
+        const EntryKind expected = entries[i].name == "sub"      ? EntryKind::folder
+                                   : entries[i].name == "to_sub" ? EntryKind::folder_link
+                                                                 : EntryKind::file;
+        EXPECT_EQ(entries[i].kind, expected) << entries[i].name;
+    }
+    EXPECT_THROW(fs.list_dir(win("d\\file")), FsError);
+    EXPECT_THROW(fs.list_dir(win("missing")), FsError);
+}
+
+TEST_F(PosixFileSystemTest, RenameNeverReplaces) {
+    write_tree(dir.path(), {"a=new", "b=old", "c->nowhere"});
+    EXPECT_THROW(fs.rename_no_replace(win("a"), win("b")), FsError);
+    EXPECT_THROW(fs.rename_no_replace(win("a"), win("c")), FsError);
+    EXPECT_EQ(read_tree(dir.path()), (test::Tree{"a=new", "b=old", "c->nowhere"}));
+    fs.rename_no_replace(win("a"), win("d"));
+    EXPECT_EQ(read_tree(dir.path()), (test::Tree{"b=old", "c->nowhere", "d=new"}));
+    try {
+        fs.rename_no_replace(win("b"), win("c"));
+        FAIL() << "rename replaced a broken link";
+    } catch (const FsError& e) {
+        EXPECT_NE(std::string(e.what()).find("File exists"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(PosixFileSystemTest, LinksAreCreatedAndDeletedNotWhatTheyPointTo) {
+    write_tree(dir.path(), {"mod/x.lua=mod", "game/"});
+    fs.create_file_symlink(win("game\\x.lua"), win("mod\\x.lua"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.path() / "game/x.lua"), dir.path() / "mod/x.lua");
+    EXPECT_THROW(fs.create_file_symlink(win("game\\x.lua"), win("mod\\x.lua")), FsError);
+    EXPECT_THROW(fs.remove_link(win("mod\\x.lua")), FsError);
+    fs.remove_link(win("game\\x.lua"));
+    EXPECT_EQ(read_tree(dir.path()), (test::Tree{"game/", "mod/", "mod/x.lua=mod"}));
+}
+
+TEST_F(PosixFileSystemTest, FoldersWithParentsAndEmptyRemoval) {
+    write_tree(dir.path(), {"file"});
+    fs.create_dirs(win("a\\b\\c"));
+    fs.create_dirs(win("a\\b\\c"));
+    fs.create_dirs(win("a/b/d/"));
+    EXPECT_THROW(fs.create_dirs(win("file")), FsError);
+    EXPECT_THROW(fs.create_dirs(win("file\\x")), FsError);
+    EXPECT_THROW(fs.remove_empty_dir(win("a\\b")), FsError);
+    fs.remove_empty_dir(win("a\\b\\c"));
+    EXPECT_EQ(read_tree(dir.path()), (test::Tree{"a/", "a/b/", "a/b/d/", "file"}));
+}
+
+TEST_F(PosixFileSystemTest, FilesAreRewrittenInPlaceByteForByte) {
+    const std::string bytes("{\r\n    \"a\": 1\r\n}\0\xff", 18);
+    fs.write_file(win("f.json"), std::string(100, 'x'));
+    struct stat before {};
+    ASSERT_EQ(::stat(dir.str("f.json").c_str(), &before), 0);
+    fs.write_file(win("f.json"), bytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(dir.str("f.json").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(fs.read_file(win("f.json")), bytes);
+    EXPECT_THROW(fs.read_file(win("missing")), FsError);
+    EXPECT_THROW(fs.write_file(win("missing\\f"), "x"), FsError);
+}
+
+TEST_F(PosixFileSystemTest, AbsoluteAgainstTheWorkingDirectory) {
+    const auto cwd = std::filesystem::current_path();
+    EXPECT_EQ(fs.absolute("\\srv\\mods"), "\\srv\\mods");
+    EXPECT_EQ(fs.absolute("Mods\\A"), cwd.string() + "\\Mods\\A");
+}
+
+}  // namespace
+}  // namespace varnholt
+
+#endif
