@@ -35,7 +35,7 @@ Tree read_tree(const fs::path& root) {
     if (!fs::exists(fs::symlink_status(root))) return tree;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& path = it->path();
-        const std::string name = fs::relative(path, root).generic_string();
+        const std::string name = path.lexically_relative(root).generic_string();
         const fs::file_status st = fs::symlink_status(path);
         if (fs::is_symlink(st)) {
             tree.push_back(name + "->" + fs::read_symlink(path).generic_string());

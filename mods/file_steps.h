@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "mods/job_message.h"
+#include "platform/file_system.h"
+
+namespace varnholt {
+
+// The paths one file of a container is handled with.
+struct FileTarget {
+    std::string name;    // the file name alone, as the log names it
+    std::string source;  // the container's file (absolute): the link text
+    std::string target;  // where the link goes in the game folder
+    std::string backup;  // target + ".orig"
+};
+
+// Activates one file: moves an ordinary file (or folder) at the target aside to its backup, or
+// deletes an old link there, then links the target to the source. When both the target and its
+// backup exist as ordinary entries nothing is touched and a warning says so. When the link
+// cannot be made after the game's file was moved aside, the file is moved back, so the game
+// keeps it. Never throws; every failure is appended to `messages`.
+void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages);
+
+// Deactivates one file: deletes a link at the target, wherever it points, and moves the backup
+// back in its place. Anything else at the target stays, and so does a backup beside it.
+// Never throws; every failure is appended to `messages`.
+void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages);
+
+// Removes the counterparts in `target_root` of the container's folders that are empty, deepest
+// first, `target_root` itself last. Failed removals are ignored; a counterpart that exists but
+// cannot be listed gives an error line.
+void clean_empty_dirs(FileSystem& fs, const std::string& target_root, const std::string& mod_src,
+                      JobMessages& messages);
+
+}  // namespace varnholt

@@ -1,0 +1,9 @@
+#include "mods/job_message.h"
+
+namespace varnholt {
+
+JobMessage error_line(const std::string& name, const std::string& description) {
+    return {"error", "Fehler bei " + name + ": " + description};
+}
+
+}  // namespace varnholt

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace varnholt {
+
+// One line for the activity log: a level ("info", "success", "warn", "error", "link") and its text.
+struct JobMessage {
+    std::string level;
+    std::string text;
+    bool operator==(const JobMessage&) const = default;
+};
+
+using JobMessages = std::vector<JobMessage>;
+
+// "Fehler bei {name}: {description}", the error line for one file or folder.
+JobMessage error_line(const std::string& name, const std::string& description);
+
+}  // namespace varnholt

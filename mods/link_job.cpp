@@ -1,0 +1,168 @@
+#include "mods/link_job.h"
+
+#include <optional>
+
+#include "mods/file_steps.h"
+#include "mods/folder_walk.h"
+#include "mods/job_message.h"
+#include "platform/win_path.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr int progress_step = 10;
+
+// One selected container, resolved while planning.
+struct Task {
+    std::string name;          // the container's folder name, for the start line
+    std::string container;     // absolute, so that link texts never depend on the link's folder
+    std::string destination;   // the destination base as typed or chosen
+    std::optional<JobMessage> refusal;  // why nothing is done for it
+};
+
+bool starts_with_folder(const std::string& path, const std::string& folder) {
+    if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+    return path.size() == folder.size() || winpath::is_separator(path[folder.size()]) ||
+           winpath::is_separator(folder.back());
+}
+
+Task plan_task(FileSystem& fs, JobHost& host, const std::string& row_id) {
+    const auto bar = row_id.find('|');
+    if (bar == std::string::npos || row_id.find('|', bar + 1) != std::string::npos)
+        return {row_id, {}, {}, error_line(row_id, "Ungültige Zeilenkennung")};
+
+    const std::string category = row_id.substr(0, bar);
+    Task task{row_id.substr(bar + 1), {}, {}, std::nullopt};
+    const PairTexts texts = host.read_pair(category);
+    task.destination = texts.destination;
+    if (texts.source.empty() || texts.destination.empty()) {
+        task.refusal = error_line(task.name, "Quell- oder Zielpfad ist leer");
+        return task;
+    }
+    try {
+        task.container = fs.absolute(winpath::join(texts.source, task.name));
+        const std::string container = winpath::normalise(task.container);
+        const std::string destination = winpath::normalise(fs.absolute(texts.destination));
+        if (starts_with_folder(destination, container))
+            task.refusal = error_line(task.name, "Das Ziel liegt im Container selbst");
+    } catch (const FsError& e) {
+        task.refusal = error_line(task.name, e.what());
+    }
+    return task;
+}
+
+int count_files(FileSystem& fs, const std::string& container) {
+    int count = 0;
+    walk_top_down(fs, container, [&count](const WalkStep& step) {
+        count += static_cast<int>(step.files.size());
+        return true;
+    });
+    return count;
+}
+
+class JobRun {
+public:
+    JobRun(FileSystem& fs, JobHost& host, JobMode mode, std::mutex* lock)
+        : fs_(fs), host_(host), mode_(mode), lock_(lock) {}
+
+    void run(const Task& task) {
+        host_.log(start_line(task.name), "link");
+        if (task.refusal) {
+            host_.log(task.refusal->text, task.refusal->level);
+            return;
+        }
+        walk_top_down(fs_, task.container, [&](const WalkStep& step) {
+            visit(task, step);
+            return true;
+        });
+        if (mode_ == JobMode::unlink) {
+            JobMessages messages;
+            {
+                const auto guard = lock();
+                clean_empty_dirs(fs_, task.destination, task.container, messages);
+            }
+            report(messages);
+        }
+    }
+
+private:
+    std::string start_line(const std::string& name) const {
+        std::string mode = mode_name(mode_);
+        mode[0] = static_cast<char>(mode[0] - 'a' + 'A');
+        return mode + " Mod: " + name;
+    }
+
+    void visit(const Task& task, const WalkStep& step) {
+        const std::string target_folder =
+            winpath::normalise(winpath::join(task.destination, winpath::relative(step.path, task.container)));
+        if (mode_ == JobMode::link) {
+            try {
+                fs_.create_dirs(target_folder);
+            } catch (const FsError& e) {
+                // No file of this folder can be linked; each still counts.
+                host_.log(error_line(std::string(winpath::last_component(target_folder)), e.what()).text, "error");
+                for (std::size_t i = 0; i < step.files.size(); ++i) advance();
+                return;
+            }
+        }
+        JobMessages messages;
+        for (const std::string& name : step.files) {
+            FileTarget file{name, winpath::join(step.path, name), winpath::join(target_folder, name), {}};
+            file.backup = file.target + ".orig";
+            {
+                const auto guard = lock();
+                if (mode_ == JobMode::link)
+                    link_file(fs_, file, messages);
+                else
+                    unlink_file(fs_, file, messages);
+            }
+            report(messages);
+            advance();
+        }
+    }
+
+    std::unique_lock<std::mutex> lock() { return lock_ ? std::unique_lock(*lock_) : std::unique_lock<std::mutex>(); }
+
+    void report(JobMessages& messages) {
+        for (const JobMessage& m : messages) host_.log(m.text, m.level);
+        messages.clear();
+    }
+
+    void advance() {
+        if (++handled_ % progress_step == 0) host_.set_progress_value(handled_);
+    }
+
+    FileSystem& fs_;
+    JobHost& host_;
+    JobMode mode_;
+    std::mutex* lock_;
+    int handled_ = 0;
+};
+
+}  // namespace
+
+const char* mode_name(JobMode mode) { return mode == JobMode::link ? "link" : "unlink"; }
+
+void run_job(FileSystem& fs, JobHost& host, const std::vector<std::string>& row_ids, JobMode mode,
+             std::mutex* file_step_lock) {
+    std::vector<Task> tasks;
+    int planned = 0;
+    for (const std::string& row_id : row_ids) {
+        tasks.push_back(plan_task(fs, host, row_id));
+        if (!tasks.back().refusal) planned += count_files(fs, tasks.back().container);
+    }
+    host.set_progress_maximum(planned > 0 ? planned : 1);
+
+    JobRun job(fs, host, mode, file_step_lock);
+    for (const Task& task : tasks) {
+        try {
+            job.run(task);
+        } catch (const std::exception& e) {
+            host.log(error_line(task.name, e.what()).text, "error");
+        }
+    }
+    host.log("Vorgang abgeschlossen.", "success");
+}
+
+}  // namespace varnholt

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace varnholt {
+
+enum class JobMode { link, unlink };
+
+// "link" or "unlink".
+const char* mode_name(JobMode mode);
+
+// The texts of one path pair as the window shows them when the job reads them.
+struct PairTexts {
+    std::string source;
+    std::string destination;
+};
+
+// What a running job tells and asks the window. The window carries out each call on its own
+// thread and returns when it is done, so calls arrive in order.
+class JobHost {
+public:
+    virtual ~JobHost() = default;
+    virtual void log(const std::string& message, const std::string& level) = 0;
+    virtual void set_progress_maximum(int maximum) = 0;
+    virtual void set_progress_value(int value) = 0;
+    // The current source and destination texts of the pair a category label belongs to.
+    virtual PairTexts read_pair(const std::string& category) = 0;
+};
+
+// Links or unlinks the containers of the given row ids ("SavedGames|MyMod") into their game
+// folders, file by file, reporting to `host`: a start line per container, a line per failure,
+// the progress every tenth file, and "Vorgang abgeschlossen." at the end. Never throws: every
+// failure is logged and the job goes on. It does not reset the progress or rescan; that is the
+// window's part once this returns.
+//
+// `file_step_lock`, when given, is held while the steps of one file run (and never while the
+// host is called), so that whoever takes it knows no game file is halfway through its steps.
+void run_job(FileSystem& fs, JobHost& host, const std::vector<std::string>& row_ids, JobMode mode,
+             std::mutex* file_step_lock = nullptr);
+
+}  // namespace varnholt

@@ -1,0 +1,268 @@
+#include "mods/link_job.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "faulty_file_system.h"
+#include "fixture_tree.h"
+#include "recording_job_host.h"
+#include "temp_dir.h"
+
+namespace varnholt {
+namespace {
+
+using test::FaultyFileSystem;
+using test::read_tree;
+using test::RecordingJobHost;
+using test::TempDir;
+using test::Tree;
+using Op = FaultyFileSystem::Op;
+
+// Every case works in one folder holding the source folder "src" (the container "src/Mod")
+// and the game folder "game". In expected trees "@" stands for the container's absolute path.
+struct JobCase {
+    const char* name;
+    Tree before;
+    JobMode mode;
+    Tree game_after;
+    std::vector<std::string> messages;  // between the start line and the final line; prefixes
+};
+
+// A folder for one job, with a host whose "SavedGames" pair points into it.
+struct Sandbox {
+    TempDir dir;
+    RecordingJobHost host;
+
+    Sandbox() { host.pairs["SavedGames"] = {dir.str("src"), dir.str("game")}; }
+
+    Tree expand(const Tree& tree) const {
+        Tree out;
+        for (std::string entry : tree) {
+            const auto at = entry.find('@');
+            if (at != std::string::npos) entry.replace(at, 1, dir.str("src/Mod"));
+            out.push_back(entry);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void run(FileSystem& fs, JobMode mode, std::vector<std::string> rows = {"SavedGames|Mod"}) {
+        run_job(fs, host, rows, mode);
+    }
+};
+
+class LinkJobTest : public ::testing::Test, protected Sandbox {};
+
+void expect_messages(const std::vector<std::string>& actual, const std::vector<std::string>& expected,
+                     const char* name) {
+    ASSERT_EQ(actual.size(), expected.size() + 2) << name << ": " << ::testing::PrintToString(actual);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(actual[i + 1].rfind(expected[i], 0), 0U) << name << ": line " << i << " is " << actual[i + 1];
+    EXPECT_EQ(actual.back(), "success: Vorgang abgeschlossen.") << name;
+}
+
+TEST_F(LinkJobTest, FileStepsAndCleanUp) {
+    const JobCase cases[] = {
+        {"links every file and makes every folder, the base too",
+         {"src/Mod/a.lua=A", "src/Mod/Scripts/Hooks/b.lua=B", "src/Mod/Empty/"},
+         JobMode::link,
+         {"Empty/", "Scripts/", "Scripts/Hooks/", "Scripts/Hooks/b.lua->@/Scripts/Hooks/b.lua", "a.lua->@/a.lua"},
+         {}},
+        {"moves a game file aside to its backup",
+         {"src/Mod/x.lua=mod", "game/x.lua=game"},
+         JobMode::link,
+         {"x.lua->@/x.lua", "x.lua.orig=game"},
+         {}},
+        {"leaves a file and its backup alone, with a warning",
+         {"src/Mod/x.lua=mod", "game/x.lua=game", "game/x.lua.orig=older"},
+         JobMode::link,
+         {"x.lua=game", "x.lua.orig=older"},
+         {"warn: Übersprungen: x.lua (Backup existiert bereits)"}},
+        {"replaces links, working or broken",
+         {"src/Mod/x.lua=mod", "src/Mod/y.lua=mod", "src/Other/x.lua=other", "game/x.lua->../src/Other/x.lua",
+          "game/y.lua->nowhere"},
+         JobMode::link,
+         {"x.lua->@/x.lua", "y.lua->@/y.lua"},
+         {}},
+        {"links beside a lone backup and keeps it",
+         {"src/Mod/x.lua=mod", "game/x.lua.orig=game"},
+         JobMode::link,
+         {"x.lua->@/x.lua", "x.lua.orig=game"},
+         {}},
+        {"a broken link in the backup's place blocks the rename",
+         {"src/Mod/x.lua=mod", "game/x.lua=game", "game/x.lua.orig->nowhere"},
+         JobMode::link,
+         {"x.lua=game", "x.lua.orig->nowhere"},
+         {"error: Fehler bei x.lua: "}},
+        {"does not enter a link to a folder",
+         {"src/Mod/a.lua=A", "src/Mod/linked->../Other", "src/Other/deep.lua=D"},
+         JobMode::link,
+         {"a.lua->@/a.lua"},
+         {}},
+        {"a game folder where the container has a file is moved aside",
+         {"src/Mod/Scripts=mod", "game/Scripts/game.lua=game"},
+         JobMode::link,
+         {"Scripts->@/Scripts", "Scripts.orig/", "Scripts.orig/game.lua=game"},
+         {}},
+        {"a game file where the container has a folder: one line, the rest goes on",
+         {"src/Mod/Scripts/a.lua=A", "src/Mod/b.lua=B", "game/Scripts=game"},
+         JobMode::link,
+         {"Scripts=game", "b.lua->@/b.lua"},
+         {"error: Fehler bei Scripts: "}},
+        {"unlinking deletes every link and restores backups",
+         {"src/Mod/x.lua=mod", "src/Mod/y.lua=mod", "src/Mod/z.lua=mod", "src/Other/y.lua=other",
+          "game/x.lua->../src/Mod/x.lua", "game/x.lua.orig=game", "game/y.lua->../src/Other/y.lua",
+          "game/z.lua=game", "game/z.lua.orig=older", "game/keep.lua=game"},
+         JobMode::unlink,
+         {"keep.lua=game", "x.lua=game", "z.lua=game", "z.lua.orig=older"},
+         {}},
+        {"unlinking removes emptied folders deepest first, keeps those still holding game files",
+         {"src/Mod/A/B/C/x.lua=mod", "src/Mod/K/y.lua=mod", "src/Mod/E/", "game/A/B/C/x.lua->../../../../src/Mod/A/B/C/x.lua",
+          "game/K/y.lua->../../src/Mod/K/y.lua", "game/K/game.lua=game", "game/E/", "game/Foreign/"},
+         JobMode::unlink,
+         {"Foreign/", "K/", "K/game.lua=game"},
+         {}},
+        {"unlinking removes the destination base when it ends up empty",
+         {"src/Mod/x.lua=mod", "game/x.lua->../src/Mod/x.lua"},
+         JobMode::unlink,
+         {},
+         {}},
+        {"a container that has disappeared changes nothing",
+         {"src/", "game/x.lua=game"},
+         JobMode::link,
+         {"x.lua=game"},
+         {}},
+    };
+    for (const JobCase& c : cases) {
+        Sandbox box;
+        test::write_tree(box.dir.path(), c.before);
+        const Tree src_before = read_tree(box.dir.path() / "src");
+        box.run(native_file_system(), c.mode);
+        EXPECT_EQ(read_tree(box.dir.path() / "game"), box.expand(c.game_after)) << c.name;
+        EXPECT_EQ(read_tree(box.dir.path() / "src"), src_before) << c.name;
+        expect_messages(box.host.log_lines(), c.messages, c.name);
+    }
+}
+
+TEST_F(LinkJobTest, ProgressEveryTenthFileAndAtLeastOne) {
+    Tree tree;
+    for (int i = 0; i < 25; ++i) tree.push_back("src/Mod/f" + std::to_string(i));
+    test::write_tree(dir.path(), tree);
+    run(native_file_system(), JobMode::link);
+    std::vector<std::string> progress;
+    for (const std::string& call : host.calls)
+        if (call.rfind("max", 0) == 0 || call.rfind("value", 0) == 0) progress.push_back(call);
+    EXPECT_EQ(progress, (std::vector<std::string>{"max 25", "value 10", "value 20"}));
+
+    host.calls.clear();
+    test::write_tree(dir.path(), {"src/Empty/Sub/"});
+    run(native_file_system(), JobMode::link, {"SavedGames|Empty"});
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "max 1", "link: Link Mod: Empty",
+                                                    "success: Vorgang abgeschlossen."}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "game/Sub"));
+}
+
+TEST_F(LinkJobTest, RowsInOrderWithBothPairs) {
+    test::write_tree(dir.path(), {"src/A/x=a", "src/B/x=b", "root/C/y=c", "game/x=game", "game/x.orig=old"});
+    host.pairs["DCS Root"] = {dir.str("root"), dir.str("install")};
+    run(native_file_system(), JobMode::link, {"SavedGames|A", "DCS Root|C", "SavedGames|B"});
+    EXPECT_EQ(host.log_lines(),
+              (std::vector<std::string>{"link: Link Mod: A", "warn: Übersprungen: x (Backup existiert bereits)",
+                                        "link: Link Mod: C", "link: Link Mod: B",
+                                        "warn: Übersprungen: x (Backup existiert bereits)",
+                                        "success: Vorgang abgeschlossen."}));
+    // Each row's texts are read while planning, before anything changes.
+    EXPECT_EQ(host.calls[0], "read SavedGames");
+    EXPECT_EQ(host.calls[1], "read DCS Root");
+    EXPECT_EQ(read_tree(dir.path() / "install"), (Tree{"y->" + dir.str("root/C/y")}));
+}
+
+TEST_F(LinkJobTest, ARelativeSourceGivesAbsoluteLinkTexts) {
+    test::write_tree(dir.path(), {"src/Mod/x.lua=mod"});
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    host.pairs["SavedGames"] = {"src", "game"};
+    run(native_file_system(), JobMode::link);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"x.lua->" + dir.str("src/Mod/x.lua")}));
+}
+
+TEST_F(LinkJobTest, AFailedLinkGivesTheGameItsFileBack) {
+    struct FaultCase {
+        const char* name;
+        std::vector<std::pair<Op, const char*>> faults;
+        Tree game_after;
+        std::vector<std::string> messages;
+    };
+    const FaultCase cases[] = {
+        {"the link fails: the backup goes back",
+         {{Op::create_file_symlink, "x.lua"}},
+         {"x.lua=game"},
+         {"error: Fehler bei x.lua: Injected"}},
+        {"the link and the way back fail: the backup stays",
+         {{Op::create_file_symlink, "x.lua"}, {Op::rename_no_replace, "x.lua.orig"}},
+         {"x.lua.orig=game"},
+         {"error: Fehler bei x.lua: Injected", "error: Fehler bei x.lua: Injected"}},
+        {"the move aside fails: the file stays",
+         {{Op::rename_no_replace, "x.lua"}},
+         {"x.lua=game"},
+         {"error: Fehler bei x.lua: Injected"}},
+    };
+    for (const FaultCase& c : cases) {
+        Sandbox box;
+        test::write_tree(box.dir.path(), {"src/Mod/x.lua=mod", "game/x.lua=game"});
+        FaultyFileSystem faulty(native_file_system());
+        for (const auto& [op, suffix] : c.faults) faulty.fail_on(op, suffix);
+        box.run(faulty, JobMode::link);
+        EXPECT_EQ(read_tree(box.dir.path() / "game"), box.expand(c.game_after)) << c.name;
+        expect_messages(box.host.log_lines(), c.messages, c.name);
+    }
+}
+
+TEST_F(LinkJobTest, UnlinkFailuresKeepTheBackupAndGoOn) {
+    test::write_tree(dir.path(), {"src/Mod/a.lua=mod", "src/Mod/b.lua=mod", "src/Mod/Sub/c.lua=mod",
+                                  "game/a.lua->../src/Mod/a.lua", "game/a.lua.orig=game",
+                                  "game/b.lua->../src/Mod/b.lua", "game/Sub/c.lua->../../src/Mod/Sub/c.lua"});
+    FaultyFileSystem faulty(native_file_system());
+    faulty.fail_on(Op::rename_no_replace, "a.lua.orig");
+    faulty.fail_on(Op::remove_link, "b.lua");
+    faulty.fail_on(Op::remove_empty_dir, "Sub");
+    run(faulty, JobMode::unlink);
+    EXPECT_EQ(read_tree(dir.path() / "game"),
+              expand({"Sub/", "a.lua.orig=game", "b.lua->../src/Mod/b.lua"}));
+    const std::vector<std::string> lines = host.log_lines();
+    ASSERT_EQ(lines.size(), 4U) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[1].rfind("error: Fehler bei ", 0), 0U);
+    EXPECT_EQ(lines[2].rfind("error: Fehler bei ", 0), 0U);
+}
+
+TEST_F(LinkJobTest, ACounterpartThatCannotBeListedIsLoggedAndTheJobEnds) {
+    test::write_tree(dir.path(), {"src/Mod/Sub/x=mod", "src/Mod/y=mod", "game/Sub=game file"});
+    run(native_file_system(), JobMode::unlink);
+    EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"Sub=game file"}));
+    expect_messages(host.log_lines(), {"error: Fehler bei Sub: "}, "file in a folder's place");
+}
+
+TEST_F(LinkJobTest, TasksThatCannotBeDoneChangeNothing) {
+    test::write_tree(dir.path(), {"src/Mod/x=mod", "src/Mod/Inner/", "game/"});
+    host.pairs["Empty"] = {"", dir.str("game")};
+    host.pairs["Inside"] = {dir.str("src"), dir.str("src/Mod/Inner")};
+    host.pairs["Itself"] = {dir.str("src"), dir.str("src/Mod/")};
+    run(native_file_system(), JobMode::link,
+        {"no bar", "a|b|c", "Empty|Mod", "Inside|Mod", "Itself|Mod", "SavedGames|Mod"});
+    EXPECT_EQ(read_tree(dir.path()), expand({"game/", "game/Inner/", "game/x->@/x", "src/", "src/Mod/",
+                                             "src/Mod/Inner/", "src/Mod/x=mod"}));
+    const std::vector<std::string> lines = host.log_lines();
+    const std::vector<std::string> expected{
+        "link: Link Mod: no bar",   "error: Fehler bei no bar: Ungültige Zeilenkennung",
+        "link: Link Mod: a|b|c",    "error: Fehler bei a|b|c: Ungültige Zeilenkennung",
+        "link: Link Mod: Mod",      "error: Fehler bei Mod: Quell- oder Zielpfad ist leer",
+        "link: Link Mod: Mod",      "error: Fehler bei Mod: Das Ziel liegt im Container selbst",
+        "link: Link Mod: Mod",      "error: Fehler bei Mod: Das Ziel liegt im Container selbst",
+        "link: Link Mod: Mod",      "success: Vorgang abgeschlossen."};
+    EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
+}  // namespace varnholt

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "mods/link_job.h"
+
+namespace varnholt::test {
+
+// A job host that answers with fixed path texts and records every call in order:
+// "link: Link Mod: A", "max 25", "value 10", ...
+class RecordingJobHost final : public JobHost {
+public:
+    std::map<std::string, PairTexts> pairs;  // by category label
+    std::vector<std::string> calls;
+
+    void log(const std::string& message, const std::string& level) override { calls.push_back(level + ": " + message); }
+    void set_progress_maximum(int maximum) override { calls.push_back("max " + std::to_string(maximum)); }
+    void set_progress_value(int value) override { calls.push_back("value " + std::to_string(value)); }
+    PairTexts read_pair(const std::string& category) override {
+        calls.push_back("read " + category);
+        return pairs[category];
+    }
+
+    // The log calls alone.
+    std::vector<std::string> log_lines() const;
+};
+
+}  // namespace varnholt::test
