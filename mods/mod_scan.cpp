@@ -1,0 +1,40 @@
+#include "mods/mod_scan.h"
+
+#include <algorithm>
+
+#include "mods/status_probe.h"
+#include "platform/win_path.h"
+
+namespace varnholt {
+
+std::string row_id(std::string_view category, std::string_view name) {
+    std::string id(category);
+    id += '|';
+    id += name;
+    return id;
+}
+
+std::vector<ModRow> scan_source(FileSystem& fs, std::string_view category, const std::string& source,
+                                const std::string& destination) {
+    if (source.empty() || destination.empty() || !fs.exists(source)) return {};
+
+    std::vector<std::string> names;
+    try {
+        for (DirEntry& entry : fs.list_dir(source)) names.push_back(std::move(entry.name));
+    } catch (const FsError&) {
+        return {};  // exists but cannot be listed (a file, or access denied)
+    }
+    // Names are UTF-8, and std::string compares bytes as unsigned: byte order is code-point order.
+    std::sort(names.begin(), names.end());
+
+    std::vector<ModRow> rows;
+    for (std::string& name : names) {
+        const std::string path = winpath::join(source, name);
+        if (!fs.is_dir(path)) continue;
+        const bool active = is_mod_active(fs, path, destination);
+        rows.push_back({row_id(category, name), std::string(category), std::move(name), active});
+    }
+    return rows;
+}
+
+}  // namespace varnholt
