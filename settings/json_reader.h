@@ -11,7 +11,7 @@ namespace varnholt {
 // Reading, writing and destroying a value all recurse once per level; this bound keeps
 // them far from the stack's end even on a 1 MB Windows main-thread stack or under
 // AddressSanitizer, and no settings file needs more.
-inline constexpr int MAX_JSON_DEPTH = 512;
+inline constexpr int MAX_JSON_DEPTH = 1024;
 
 // Reads one JSON text (RFC 8259) from UTF-8 bytes: any value at the top, surrounded by
 // nothing but whitespace. Returns nullopt when the bytes are no such text, which includes
