@@ -1,0 +1,36 @@
+#include "mod_rows.h"
+
+#include <QColor>
+#include <QTreeWidgetItem>
+
+#include "nearest_font.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr int row_height = 28;
+constexpr int row_id_role = Qt::UserRole;
+
+}  // namespace
+
+QTreeWidgetItem* make_row_item(const ModRow& row) {
+    auto* item = new QTreeWidgetItem(QStringList{row.active ? QStringLiteral("● AKTIV") : QStringLiteral("○ BEREIT"),
+                                                 QString::fromStdString(row.category),
+                                                 QString::fromStdString(row.name)});
+    item->setData(status_column, row_id_role, QString::fromStdString(row.id));
+    item->setTextAlignment(status_column, Qt::AlignCenter);
+    const QColor colour(row.active ? "#2ecc71" : "#95a5a6");
+    for (int column = 0; column < column_count; ++column) {
+        item->setForeground(column, colour);
+        item->setSizeHint(column, QSize(0, row_height));
+        if (row.active) item->setFont(column, nearest_font(QStringLiteral("Segoe UI"), 10, true));
+    }
+    return item;
+}
+
+std::string row_id_of(const QTreeWidgetItem& item) {
+    return item.data(status_column, row_id_role).toString().toStdString();
+}
+
+}  // namespace varnholt
