@@ -1,11 +1,10 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "varnholt.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Varnholt (Zimbrel Style)");
-    window.resize(1150, 850);
+    varnholt::Varnholt window;
     window.show();
     return app.exec();
 }

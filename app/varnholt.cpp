@@ -1,0 +1,74 @@
+#include "varnholt.h"
+
+#include <QTreeWidget>
+#include <stdexcept>
+
+#include "mod_rows.h"
+#include "mods/mod_scan.h"
+#include "platform/win_path.h"
+#include "settings/settings_file.h"
+
+namespace varnholt {
+
+Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks) : QMainWindow(nullptr), fs_(fs), hooks_(std::move(hooks)) {
+    if (!hooks_.is_admin()) {
+        hooks_.warn_not_admin(this);
+        hooks_.run_as_admin();
+        hooks_.exit(0);
+        return;  // reached only when exit was replaced
+    }
+    setWindowTitle(QStringLiteral("Varnholt (Zimbrel Style)"));
+    resize(1150, 850);
+    dark_mode = true;
+    themes = make_themes();
+    paths = load_config(fs_);
+    is_running = false;
+    setup_styles();
+    build_ui();
+    apply_theme();
+    refresh_all();
+}
+
+PathValue& Varnholt::var(std::string_view key) const {
+    for (const auto& [k, value] : vars)
+        if (k == key) return *value;
+    throw std::out_of_range("no path value " + std::string(key));
+}
+
+void Varnholt::save_config() {
+    for (const auto& [key, value] : vars) paths.set_text(key, value->utf8());
+    try {
+        write_config(fs_, paths);
+    } catch (const FsError&) {
+        // Nothing to tell: the entries keep their texts and the next change writes again.
+    }
+}
+
+void Varnholt::refresh_all() {
+    if (is_running) return;
+    tree->clear();
+    for (const PathPair& pair : PATH_PAIRS) {
+        const std::vector<ModRow> rows =
+            scan_source(fs_, pair.category, var(pair.source_key).utf8(), var(pair.destination_key).utf8());
+        for (const ModRow& row : rows) tree->addTopLevelItem(make_row_item(row));
+    }
+    tree->clearSelection();
+}
+
+void Varnholt::browse(PathValue& value) {
+    const QString chosen = hooks_.choose_folder(this);
+    if (chosen.isEmpty()) return;
+    value.set_text(QString::fromStdString(winpath::normalise(chosen.toStdString())));
+    refresh_all();
+}
+
+std::vector<std::string> Varnholt::selected_row_ids() const {
+    std::vector<std::string> ids;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (item->isSelected()) ids.push_back(row_id_of(*item));
+    }
+    return ids;
+}
+
+}  // namespace varnholt

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMainWindow>
+#include <atomic>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "path_value.h"
+#include "platform/file_system.h"
+#include "settings/settings_map.h"
+#include "themes.h"
+#include "window_hooks.h"
+
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QStyle;
+class QTreeWidget;
+
+namespace varnholt {
+
+// The one window: it owns the settings, the four path values, the widgets, the palettes and
+// the running flag, and carries every operation that touches them.
+class Varnholt : public QMainWindow {
+    Q_OBJECT
+public:
+    // Without administrator rights this warns, asks for an elevated copy and ends the process
+    // (hooks.exit); the window is then never built.
+    explicit Varnholt(FileSystem& fs = native_file_system(), WindowHooks hooks = {});
+
+    // Rebuilds the list from the current path texts; does nothing while a job runs.
+    void refresh_all();
+    // Writes the four path texts into `paths` and the settings file; a failed write is ignored.
+    void save_config();
+    // Lets the user choose a folder for `var`, then rescans.
+    void browse(PathValue& var);
+    void toggle_theme();
+    void apply_theme();
+    // Appends a line to the activity log. Safe from any thread: another thread waits until
+    // the line is in.
+    void log(const std::string& msg, const std::string& level = "info");
+
+    void start_link();
+    void start_unlink();
+    void process(std::vector<std::string> items, std::string mode);
+
+    // The row ids ("SavedGames|MyMod") of the selected rows, in list order.
+    std::vector<std::string> selected_row_ids() const;
+    // The path value of a key of PATH_KEYS.
+    PathValue& var(std::string_view key) const;
+
+    bool dark_mode = true;
+    std::map<std::string, Palette> themes;
+    SettingsMap paths;
+    std::atomic<bool> is_running{false};
+    QStyle* style = nullptr;  // the application's style (Fusion); hides QWidget::style()
+    QPushButton* btn_theme = nullptr;
+    std::vector<std::pair<std::string, PathValue*>> vars;  // in PATH_KEYS order
+    QTreeWidget* tree = nullptr;
+    QProgressBar* progress = nullptr;
+    QPushButton* btn_refresh = nullptr;
+    QPlainTextEdit* log_text = nullptr;
+
+private:
+    void setup_styles();
+    void build_ui();
+    QWidget* build_top_bar();
+    QWidget* build_path_block();
+    QWidget* build_list_block();
+    QWidget* build_button_row();
+    QPlainTextEdit* build_log_area();
+    void append_log_line(const QString& line);
+
+    FileSystem& fs_;
+    WindowHooks hooks_;
+    QScrollBar* tree_scroll_ = nullptr;
+};
+
+}  // namespace varnholt

@@ -1,0 +1,57 @@
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+#include "varnholt.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr int log_lines = 8;
+
+// Eight lines of the log's font, its padding and its frame: the frame width depends on the
+// style sheet, so this is worked out again after each palette change.
+void fit_log_height(QPlainTextEdit& log) {
+    log.ensurePolished();
+    const int text = QFontMetrics(log.font()).lineSpacing() * log_lines;
+    const int padding = 2 * static_cast<int>(log.document()->documentMargin());
+    log.setFixedHeight(text + padding + 2 * log.frameWidth());
+}
+
+}  // namespace
+
+void Varnholt::setup_styles() {
+    // Fusion is Qt's flattest built-in look; every widget that the palettes leave alone keeps it.
+    style = QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+void Varnholt::apply_theme() {
+    const Palette& p = themes.at(dark_mode ? "dark" : "light");
+    setStyleSheet(window_style_sheet(p));
+
+    // The headings through their palette rather than a style sheet, so that Fusion still
+    // draws them (and a heading under the mouse) itself.
+    QHeaderView* header = tree->header();
+    QPalette heading = header->palette();
+    heading.setColor(QPalette::Button, QColor(p.btn_refresh));
+    heading.setColor(QPalette::ButtonText, QColor(p.fg));
+    header->setPalette(heading);
+
+    btn_theme->setText(dark_mode ? QStringLiteral("☀️ Light Mode") : QStringLiteral("🌙 Dark Mode"));
+    btn_theme->setAccessibleName(btn_theme->text());
+    btn_theme->setStyleSheet(plain_button_style_sheet(p.btn_refresh, p.fg, 10));
+    btn_refresh->setStyleSheet(plain_button_style_sheet(p.btn_refresh, p.fg, 15));
+    fit_log_height(*log_text);
+}
+
+void Varnholt::toggle_theme() {
+    dark_mode = !dark_mode;
+    apply_theme();
+}
+
+}  // namespace varnholt

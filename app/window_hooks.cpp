@@ -1,0 +1,21 @@
+#include "window_hooks.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <cstdlib>
+
+#include "platform/admin.h"
+
+namespace varnholt {
+
+WindowHooks::WindowHooks()
+    : is_admin(&varnholt::is_admin),
+      warn_not_admin([](QWidget* parent) {
+          QMessageBox::warning(parent, QStringLiteral("Admin-Rechte"),
+                               QStringLiteral("Das Tool muss als Administrator gestartet werden."), QMessageBox::Ok);
+      }),
+      run_as_admin(&varnholt::run_as_admin),
+      exit([](int status) { std::exit(status); }),
+      choose_folder([](QWidget* parent) { return QFileDialog::getExistingDirectory(parent); }) {}
+
+}  // namespace varnholt

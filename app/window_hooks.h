@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace varnholt {
+
+// What the window asks of the desktop and the process. The defaults do the real thing;
+// tests replace them so that no dialog opens and the process stays alive.
+struct WindowHooks {
+    std::function<bool()> is_admin;
+    // The modal "Admin-Rechte" warning with its one OK button; returns once it is closed.
+    std::function<void(QWidget* parent)> warn_not_admin;
+    std::function<void()> run_as_admin;
+    std::function<void(int status)> exit;
+    // The platform's folder chooser, without title or starting folder; empty on cancel.
+    std::function<QString(QWidget* parent)> choose_folder;
+
+    WindowHooks();
+};
+
+}  // namespace varnholt
