@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/varnholt.h"
+#include "faulty_file_system.h"
+#include "fixture_tree.h"
+#include "temp_dir.h"
+
+namespace varnholt::test {
+
+// Each test runs in a fresh working directory, where the window keeps its varnholt.json, with
+// a file system that counts (and can fail) operations and a folder chooser that answers from
+// `chosen` without a dialog.
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest() : previous_dir_(std::filesystem::current_path()) { std::filesystem::current_path(dir.path()); }
+    ~WindowTest() override { std::filesystem::current_path(previous_dir_); }
+
+    WindowHooks hooks() {
+        WindowHooks h;
+        h.is_admin = [] { return true; };
+        h.warn_not_admin = [](QWidget*) { ADD_FAILURE() << "no warning expected"; };
+        h.run_as_admin = [] { ADD_FAILURE() << "no relaunch expected"; };
+        h.exit = [](int) { ADD_FAILURE() << "no exit expected"; };
+        h.choose_folder = [this](QWidget*) {
+            ++chooser_calls;
+            return chosen;
+        };
+        return h;
+    }
+
+    // Builds the window, shows it and lets it lay itself out.
+    Varnholt& open() {
+        window = std::make_unique<Varnholt>(fs, hooks());
+        window->show();
+        settle();
+        return *window;
+    }
+
+    static void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    void write_settings(const std::string& json) const { std::ofstream(dir.path() / "varnholt.json") << json; }
+
+    std::optional<std::string> settings_file() const {
+        std::ifstream in(dir.path() / "varnholt.json", std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    QLineEdit& entry(const QString& label) const {
+        for (QLineEdit* e : window->findChildren<QLineEdit*>())
+            if (e->accessibleName() == label) return *e;
+        throw std::runtime_error("no entry " + label.toStdString());
+    }
+
+    std::vector<QPushButton*> buttons(const QString& text) const {
+        std::vector<QPushButton*> found;
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->text() == text) found.push_back(b);
+        return found;
+    }
+
+    QPushButton& button(const QString& text) const {
+        const auto found = buttons(text);
+        if (found.empty()) throw std::runtime_error("no button " + text.toStdString());
+        return *found.front();
+    }
+
+    // Each row as "status|category|name".
+    std::vector<std::string> rows() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < window->tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = window->tree->topLevelItem(i);
+            out.push_back((item->text(0) + "|" + item->text(1) + "|" + item->text(2)).toStdString());
+        }
+        return out;
+    }
+
+    TempDir dir;
+    FaultyFileSystem fs{native_file_system()};
+    QString chosen;
+    int chooser_calls = 0;
+    std::unique_ptr<Varnholt> window;
+
+private:
+    std::filesystem::path previous_dir_;
+};
+
+// The settings file with these four path texts (JSON strings, escapes included) and nothing else.
+inline std::string settings_json(const std::string& src_sg, const std::string& dst_sg, const std::string& src_root,
+                                 const std::string& dst_root) {
+    return "{\r\n    \"src_sg\": \"" + src_sg + "\",\r\n    \"dst_sg\": \"" + dst_sg + "\",\r\n    \"src_root\": \"" +
+           src_root + "\",\r\n    \"dst_root\": \"" + dst_root + "\"\r\n}";
+}
+
+}  // namespace varnholt::test
