@@ -125,6 +125,7 @@ QWidget* Varnholt::build_path_block() {
 
         auto* choose = new QPushButton(QStringLiteral("Durchsuchen"), inner);
         choose->setAccessibleName(choose->text());
+        choose->setAccessibleDescription(text);  // the four buttons share one text
         connect(choose, &QPushButton::clicked, this, [this, value] { browse(*value); });
         grid->addWidget(choose, row, 2);
         ++row;
