@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Lays out a sample sandbox in the given (new or empty) folder: two source folders with a few
+# mod containers each, a stand-in game with its per-user and main folders holding a couple of
+# game files, some containers already linked in, and a varnholt.json pointing at all of it.
+set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: $0 FOLDER" >&2; exit 2; }
+mkdir -p "$1"
+box="$(cd "$1" && pwd)"
+
+file() {  # file PATH TEXT
+    mkdir -p "$(dirname "$box/$1")"
+    printf '%s\n' "$2" >"$box/$1"
+}
+
+src_sg="$box/Mods/SavedGames"
+src_root="$box/Mods/Root"
+dst_sg="$box/Game/Saved Games/DCS"
+dst_root="$box/Game/DCS World"
+
+# The game as installed: a few files of its own, which activation backs up as .orig.
+file "Game/Saved Games/DCS/Config/options.lua" "options = { graphics = { visibRange = \"High\" } }"
+file "Game/Saved Games/DCS/Kneeboard/F-16C/01_airfields.txt" "airfield list (stock)"
+file "Game/DCS World/Bin/readme.txt" "DCS World binaries"
+file "Game/DCS World/Mods/terrains/Caucasus/shadows.lua" "shadows = 2"
+
+# Containers for the per-user folder.
+file "Mods/SavedGames/Kneeboard Charts F-16C/Kneeboard/F-16C/01_airfields.txt" "airfield list (mod)"
+file "Mods/SavedGames/Kneeboard Charts F-16C/Kneeboard/F-16C/02_frequencies.txt" "frequencies"
+file "Mods/SavedGames/Better Options/Config/options.lua" "options = { graphics = { visibRange = \"Extreme\" } }"
+file "Mods/SavedGames/Cockpit Liveries/Liveries/Cockpit_F-16C/custom/description.lua" "name = \"custom\""
+file "Mods/SavedGames/Input Profiles/Config/Input/F-16C/joystick/Throttle.diff.lua" "local diff = {}"
+file "Mods/SavedGames/notes.txt" "a plain file beside the containers: not listed"
+
+# Containers for the main folder.
+file "Mods/Root/Clear Water Shader/Bin/shaders/water.fx" "// water"
+file "Mods/Root/Caucasus Shadows/Mods/terrains/Caucasus/shadows.lua" "shadows = 4"
+file "Mods/Root/Quiet Menu Music/Sounds/Music/menu.txt" "silence"
+
+# Two containers are active already: their files are linked into the game.
+link() {  # link CONTAINER_FILE GAME_FILE
+    mkdir -p "$(dirname "$2")"
+    if [ -e "$2" ]; then mv "$2" "$2.orig"; fi
+    ln -s "$1" "$2"
+}
+for f in 01_airfields.txt 02_frequencies.txt; do
+    link "$src_sg/Kneeboard Charts F-16C/Kneeboard/F-16C/$f" "$dst_sg/Kneeboard/F-16C/$f"
+done
+link "$src_root/Clear Water Shader/Bin/shaders/water.fx" "$dst_root/Bin/shaders/water.fx"
+
+json() {  # a JSON string's inside: backslashes and quotation marks escaped
+    local s=${1//\\/\\\\}
+    printf '%s' "${s//\"/\\\"}"
+}
+cat >"$box/varnholt.json" <<JSON
+{
+    "src_sg": "$(json "$src_sg")",
+    "dst_sg": "$(json "$dst_sg")",
+    "src_root": "$(json "$src_root")",
+    "dst_root": "$(json "$dst_root")"
+}
+JSON

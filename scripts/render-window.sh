@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Renders the window, on a sample sandbox, to docs/window-dark.png and docs/window-light.png
+# (Qt's offscreen platform: no display needed).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+"$root/scripts/setup.sh"
+build="${VARNHOLT_RENDER_BUILD:-$root/build/render}"
+cmake -S "$root/scripts/render" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target render_window
+
+box="$(mktemp -d "${TMPDIR:-/tmp}/varnholt-sample.XXXXXX")"
+trap 'rm -rf "$box"' EXIT
+"$root/scripts/make-sample-sandbox.sh" "$box"
+mkdir -p "$root/docs"
+(cd "$box" && QT_QPA_PLATFORM=offscreen "$build/render_window" "$root/docs/window-dark.png" "$root/docs/window-light.png")
+ls -l "$root/docs/window-dark.png" "$root/docs/window-light.png"
