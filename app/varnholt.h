@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,9 +45,14 @@ public:
     // the line is in.
     void log(const std::string& msg, const std::string& level = "info");
 
+    // Start a link or unlink job over the selected rows on a worker thread; nothing without a
+    // selection, and a warning while another job still runs.
     void start_link();
     void start_unlink();
+    // The job itself, on the worker thread; mode is "link" or "unlink".
     void process(std::vector<std::string> items, std::string mode);
+    // True from a job's start until its worker has scheduled the rescan.
+    bool job_active() const;
 
     // The row ids ("SavedGames|MyMod") of the selected rows, in list order.
     std::vector<std::string> selected_row_ids() const;
@@ -65,7 +71,12 @@ public:
     QPushButton* btn_refresh = nullptr;
     QPlainTextEdit* log_text = nullptr;
 
+protected:
+    // Closing while a job runs ends the process once the current file's steps are done.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void start_job(const std::string& mode);
     void setup_styles();
     void build_ui();
     QWidget* build_top_bar();
@@ -78,6 +89,8 @@ private:
     FileSystem& fs_;
     WindowHooks hooks_;
     QScrollBar* tree_scroll_ = nullptr;
+    std::atomic<bool> job_active_{false};
+    std::mutex file_step_lock_;
 };
 
 }  // namespace varnholt

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/admin.h"
@@ -15,7 +16,12 @@ WindowHooks::WindowHooks()
                                QStringLiteral("Das Tool muss als Administrator gestartet werden."), QMessageBox::Ok);
       }),
       run_as_admin(&varnholt::run_as_admin),
-      exit([](int status) { std::exit(status); }),
+      // At once: a job's worker may still run, and nothing needs tearing down, since the
+      // settings are written at each change.
+      exit([](int status) {
+          std::fflush(nullptr);
+          std::_Exit(status);
+      }),
       choose_folder([](QWidget* parent) { return QFileDialog::getExistingDirectory(parent); }) {}
 
 }  // namespace varnholt

@@ -3,11 +3,14 @@
 namespace varnholt::test {
 
 int FaultyFileSystem::calls(Op op) const {
+    const std::lock_guard lock(mutex_);
     const auto it = calls_.find(op);
     return it == calls_.end() ? 0 : it->second;
 }
 
 bool FaultyFileSystem::should_fail(Op op, const std::string& path) {
+    if (const auto action = actions_.find(op); action != actions_.end()) action->second(path);
+    const std::lock_guard lock(mutex_);
     const int n = ++calls_[op];
     for (const Rule& rule : rules_) {
         if (rule.op != op) continue;

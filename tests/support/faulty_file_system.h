@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,16 @@ public:
     void fail_on(Op op, const std::string& path_suffix) { rules_.push_back({op, path_suffix, 0}); }
     // The n-th call (counting from 1) of `op` fails, whatever its path.
     void fail_nth(Op op, int n) { rules_.push_back({op, {}, n}); }
+    // Runs `action` with the (first) path before every call of `op`, on the calling thread:
+    // for tests that need to hold an operation back or look around while it happens.
+    void before(Op op, std::function<void(const std::string& path)> action) { actions_[op] = std::move(action); }
     // How often `op` was called so far.
     int calls(Op op) const;
     // How many calls failed because of a rule.
-    int failures() const { return failures_; }
+    int failures() const {
+        const std::lock_guard lock(mutex_);
+        return failures_;
+    }
 
     bool exists(const std::string& path) override;
     bool present(const std::string& path) override;
@@ -56,7 +64,9 @@ private:
 
     FileSystem& inner_;
     std::vector<Rule> rules_;
+    mutable std::mutex mutex_;  // the window's worker and its UI thread share one file system
     std::map<Op, int> calls_;
+    std::map<Op, std::function<void(const std::string&)>> actions_;
     int failures_ = 0;
 };
 

@@ -1,0 +1,141 @@
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "window_fixture.h"
+
+namespace varnholt::test {
+namespace {
+
+using Op = FaultyFileSystem::Op;
+using Lines = std::vector<std::string>;
+
+class WindowJobTest : public WindowTest {
+protected:
+    // Two containers for the first pair, and one game file that A covers.
+    void lay_out(const Tree& extra = {}) {
+        Tree tree{"src/A/x.lua=A", "src/A/Sub/y.lua=A", "src/B/z.lua=B", "game/x.lua=game"};
+        tree.insert(tree.end(), extra.begin(), extra.end());
+        write_tree(dir.path(), tree);
+        write_settings(settings_json(dir.str("src"), dir.str("game"), "", ""));
+    }
+
+    void select_all() {
+        for (int i = 0; i < window->tree->topLevelItemCount(); ++i) window->tree->topLevelItem(i)->setSelected(true);
+    }
+
+    // Lets the job run to its end, then past the rescan that follows it.
+    void finish_job() {
+        QElapsedTimer clock;
+        clock.start();
+        while (window->job_active() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(window->job_active()) << "the job did not end";
+        clock.restart();
+        while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // The log's lines without their time stamps.
+    Lines log_lines() const {
+        Lines lines;
+        for (const QString& line : window->log_text->toPlainText().split('\n', Qt::SkipEmptyParts))
+            lines.push_back(line.mid(line.indexOf("] ") + 2).toStdString());
+        return lines;
+    }
+};
+
+TEST_F(WindowJobTest, LinksTheSelectedRowsInOrderThenShowsThemActive) {
+    lay_out();
+    open();
+    select_all();
+    button("▶ AKTIVIEREN").click();
+    finish_job();
+    EXPECT_EQ(log_lines(), (Lines{"🔗 Link Mod: A", "🔗 Link Mod: B", "✅ Vorgang abgeschlossen."}));
+    EXPECT_EQ(read_tree(dir.path() / "game"),
+              (Tree{"Sub/", "Sub/y.lua->" + dir.str("src/A/Sub/y.lua"), "x.lua->" + dir.str("src/A/x.lua"),
+                    "x.lua.orig=game", "z.lua->" + dir.str("src/B/z.lua")}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"● AKTIV|SavedGames|A", "● AKTIV|SavedGames|B"}));
+    EXPECT_TRUE(window->tree->selectedItems().isEmpty());
+    EXPECT_FALSE(window->is_running);
+
+    select_all();
+    button("⏹ DEAKTIVIEREN").click();
+    finish_job();
+    EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"x.lua=game"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"○ BEREIT|SavedGames|A", "○ BEREIT|SavedGames|B"}));
+    EXPECT_EQ(log_lines().at(3), "🔗 Unlink Mod: A");
+}
+
+TEST_F(WindowJobTest, ProgressMovesEveryTenthFileAndRestsAtZero) {
+    Tree many;
+    for (int i = 0; i < 25; ++i) many.push_back("src/Many/f" + std::to_string(i) + "=m");
+    lay_out(many);
+    open();
+    std::vector<int> values;
+    QObject::connect(window->progress, &QProgressBar::valueChanged, [&values](int v) { values.push_back(v); });
+    window->tree->topLevelItem(2)->setSelected(true);
+    window->start_link();
+    finish_job();
+    EXPECT_EQ(window->progress->maximum(), 25);
+    EXPECT_EQ(values, (std::vector<int>{10, 20, 0}));
+}
+
+TEST_F(WindowJobTest, NoSelectionStartsNothingAndASecondStartIsRefused) {
+    lay_out();
+    open();
+    window->start_link();
+    window->start_unlink();
+    EXPECT_FALSE(window->job_active());
+    EXPECT_TRUE(window->log_text->toPlainText().isEmpty());
+
+    select_all();
+    // The worker waits for this thread before it reads the paths, so the first job is
+    // still running when the second start comes.
+    window->start_link();
+    window->start_unlink();
+    finish_job();
+    EXPECT_EQ(log_lines(), (Lines{"⚠️ Ein Vorgang läuft bereits.", "🔗 Link Mod: A", "🔗 Link Mod: B",
+                                  "✅ Vorgang abgeschlossen."}));
+}
+
+TEST_F(WindowJobTest, ClosingDuringAJobFinishesTheCurrentFileFirst) {
+    Tree many;
+    for (int i = 0; i < 20; ++i) many.insert(many.end(), {"src/A/f" + std::to_string(i) + "=mod", "game/f" + std::to_string(i) + "=game"});
+    lay_out(many);
+
+    std::atomic<bool> in_step{false};
+    fs.before(Op::create_file_symlink, [&in_step](const std::string&) {
+        if (in_step.exchange(true)) return;
+        // Hold the first file halfway: its game file is moved aside, its link not made yet.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    int exit_status = -1;
+    Tree game_at_exit;
+    WindowHooks h = hooks();
+    h.exit = [&](int status) {
+        exit_status = status;
+        game_at_exit = read_tree(dir.path() / "game");
+    };
+    window = std::make_unique<Varnholt>(fs, h);
+    window->show();
+    window->tree->topLevelItem(0)->setSelected(true);
+    window->start_link();
+    while (!in_step) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    window->close();
+    EXPECT_EQ(exit_status, 0);
+    // Every game file is at its name or, moved aside, has its link beside it.
+    for (const std::string& entry : game_at_exit) {
+        const auto orig = entry.find(".orig=");
+        if (orig == std::string::npos) continue;
+        const std::string name = entry.substr(0, orig);
+        EXPECT_NE(std::find(game_at_exit.begin(), game_at_exit.end(), name + "->" + dir.str("src/A/" + name)),
+                  game_at_exit.end())
+            << name << " was left moved aside without its link";
+    }
+    finish_job();
+}
+
+}  // namespace
+}  // namespace varnholt::test
