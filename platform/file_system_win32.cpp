@@ -1,0 +1,355 @@
+// The file-system backend for Windows, on the wide-character API. Paths arrive as UTF-8
+// Windows texts; each becomes a full UTF-16 path in its long form (\\?\C:\..., \\?\UNC\...),
+// so that paths beyond 260 characters work. std::filesystem is no help here: MinGW's has no
+// symbolic links, and its rename replaces an existing file.
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/long_path.h"
+#include "platform/utf16.h"
+#include "platform/win_path.h"
+
+namespace varnholt {
+
+namespace {
+
+std::wstring to_wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
+
+std::u16string to_u16(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
+
+// The system's own text for an error code, without the line break it ends with.
+std::string system_message(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::unique_ptr<wchar_t, HLOCAL (*)(HLOCAL)> owned(buffer, LocalFree);
+    std::optional<std::string> text;
+    if (length > 0) text = utf16::to_utf8(to_u16(std::wstring_view(buffer, length)));
+    if (!text) return "error " + std::to_string(error);
+    while (!text->empty() && (text->back() == '\n' || text->back() == '\r' || text->back() == ' ')) text->pop_back();
+    return *text;
+}
+
+[[noreturn]] void fail(const char* what, const std::string& path, const std::string& reason) {
+    throw FsError(std::string(what) + " '" + path + "': " + reason);
+}
+
+[[noreturn]] void fail(const char* what, const std::string& path, DWORD error) {
+    fail(what, path, system_message(error));
+}
+
+struct HandleCloser {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+struct FindCloser {
+    void operator()(HANDLE h) const { FindClose(h); }
+};
+
+// The full path as GetFullPathNameW works it out: against the working directory (of the
+// drive, for "C:x"), separators as "\", "." and ".." resolved, and the trailing dots and
+// blanks of a name dropped, as every plain Win32 path is read.
+std::optional<std::wstring> full_path(const std::wstring& path, DWORD& error) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        if (length == 0) {
+            error = GetLastError();
+            return std::nullopt;
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(length);  // too small: `length` is the size needed, terminator included
+    }
+}
+
+// A path for the wide API, or why there is none.
+struct Native {
+    std::wstring path;
+    std::string problem;  // empty when `path` is usable
+};
+
+Native native(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return {{}, "the path contains a NUL character"};
+    const std::optional<std::u16string> wide = utf16::from_utf8(path);
+    if (!wide) return {{}, "the path is not valid UTF-8"};
+    // Already in the literal form: taken as it is.
+    if (wide->rfind(u"\\\\?\\", 0) == 0) return {to_wide(*wide), {}};
+    DWORD error = 0;
+    const std::optional<std::wstring> full = full_path(to_wide(*wide), error);
+    if (!full) return {{}, system_message(error)};
+    return {to_wide(winpath::long_form(to_u16(*full))), {}};
+}
+
+std::wstring native_or_fail(const char* what, const std::string& path) {
+    Native n = native(path);
+    if (!n.problem.empty()) fail(what, path, n.problem);
+    return std::move(n.path);
+}
+
+// Opens the path for reading its attributes only, which no sharing mode of another
+// process stands against. With `follow` false a link is opened itself.
+Handle open_for_attributes(const std::wstring& path, bool follow) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, flags, nullptr);
+    return Handle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+}
+
+// The attributes of what the path leads to, links followed; nothing when that is missing.
+std::optional<DWORD> resolved_attributes(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return attributes;
+    const Handle h = open_for_attributes(path, true);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!h || !GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
+    return info.dwFileAttributes;
+}
+
+bool resolves_to_folder(const std::wstring& path) {
+    const std::optional<DWORD> attributes = resolved_attributes(path);
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The attributes and reparse tag of the path itself (the tag is 0 for no reparse point).
+std::optional<FILE_ATTRIBUTE_TAG_INFO> own_attributes(const std::wstring& path, DWORD& error) {
+    const Handle h = open_for_attributes(path, false);
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    if (!h || !GetFileInformationByHandleEx(h.get(), FileAttributeTagInfo, &info, sizeof info)) {
+        error = GetLastError();
+        return std::nullopt;
+    }
+    if ((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) info.ReparseTag = 0;
+    return info;
+}
+
+// Where the root of a long-form path ends ("\\?\C:\", "\\?\UNC\server\share\"): no
+// parent folder is looked for above it.
+std::size_t root_length(const std::wstring& path) {
+    std::size_t end = 4;  // after "\\?\"
+    const int parts = path.compare(4, 4, L"UNC\\") == 0 ? 3 : 1;
+    for (int part = 0; part < parts && end < path.size(); ++part) {
+        end = path.find(L'\\', end);
+        end = end == std::wstring::npos ? path.size() : end + 1;
+    }
+    return end;
+}
+
+bool create_folder(const std::wstring& path, DWORD& error) {
+    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+    error = GetLastError();
+    return resolves_to_folder(path);
+}
+
+// Creates the folder and its missing parents: goes up until a folder exists or can be made,
+// then creates the chain back down. Returns 0 or the error that stopped it.
+DWORD create_folder_chain(const std::wstring& path) {
+    DWORD error = 0;
+    if (create_folder(path, error)) return 0;
+    if (error == ERROR_ALREADY_EXISTS) return ERROR_ALREADY_EXISTS;  // something else is there
+    if (error != ERROR_PATH_NOT_FOUND) return error;
+
+    const std::size_t root = root_length(path);
+    std::vector<std::size_t> missing{path.size()};
+    for (;;) {
+        const std::size_t cut = path.rfind(L'\\', missing.back() - 1);
+        if (cut == std::wstring::npos || cut < root) return ERROR_PATH_NOT_FOUND;
+        if (create_folder(path.substr(0, cut), error)) break;
+        if (error != ERROR_PATH_NOT_FOUND) return error;
+        missing.push_back(cut);
+    }
+    while (!missing.empty()) {
+        if (!create_folder(path.substr(0, missing.back()), error)) return error;
+        missing.pop_back();
+    }
+    return 0;
+}
+
+class Win32FileSystem final : public FileSystem {
+public:
+    bool exists(const std::string& path) override {
+        const Native n = native(path);
+        return n.problem.empty() && resolved_attributes(n.path).has_value();
+    }
+
+    bool present(const std::string& path) override {
+        const Native n = native(path);
+        return n.problem.empty() && GetFileAttributesW(n.path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    bool is_symlink(const std::string& path) override {
+        const Native n = native(path);
+        if (!n.problem.empty()) return false;
+        const DWORD attributes = GetFileAttributesW(n.path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+        DWORD error = 0;
+        const std::optional<FILE_ATTRIBUTE_TAG_INFO> own = own_attributes(n.path, error);
+        return own && own->ReparseTag == IO_REPARSE_TAG_SYMLINK;
+    }
+
+    bool is_dir(const std::string& path) override {
+        const Native n = native(path);
+        return n.problem.empty() && resolves_to_folder(n.path);
+    }
+
+    std::vector<DirEntry> list_dir(const std::string& path) override {
+        const char* what = "Cannot list";
+        const std::wstring dir = native_or_fail(what, path);
+        const std::wstring pattern = dir + (dir.back() == L'\\' ? L"*" : L"\\*");
+        WIN32_FIND_DATAW data{};
+        HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                    FIND_FIRST_EX_LARGE_FETCH);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            // A root folder has no "." entry, so an empty one matches nothing.
+            if (error == ERROR_FILE_NOT_FOUND && resolves_to_folder(dir)) return {};
+            fail(what, path, error);
+        }
+        const std::unique_ptr<void, FindCloser> search(h);
+        std::vector<DirEntry> entries;
+        do {
+            const std::wstring_view name(data.cFileName);
+            if (name == L"." || name == L"..") continue;
+            const std::optional<std::string> utf8 = utf16::to_utf8(to_u16(name));
+            if (!utf8) fail(what, path, "a name in it is not valid UTF-16");
+            entries.push_back({*utf8, kind_of(data, dir)});
+        } while (FindNextFileW(h, &data));
+        const DWORD error = GetLastError();
+        if (error != ERROR_NO_MORE_FILES) fail(what, path, error);
+        return entries;
+    }
+
+    void rename_no_replace(const std::string& from, const std::string& to) override {
+        const char* what = "Cannot rename";
+        const std::string both = from + "' -> '" + to;
+        const std::wstring native_from = native_or_fail(what, from);
+        const std::wstring native_to = native_or_fail(what, to);
+        // No flags: never replaces what is at `to`, never copies to another volume.
+        if (!MoveFileExW(native_from.c_str(), native_to.c_str(), 0)) fail(what, both, GetLastError());
+    }
+
+    void remove_link(const std::string& path) override {
+        const char* what = "Cannot delete link";
+        const std::wstring p = native_or_fail(what, path);
+        DWORD error = 0;
+        const std::optional<FILE_ATTRIBUTE_TAG_INFO> own = own_attributes(p, error);
+        if (!own) fail(what, path, error);
+        if (own->ReparseTag != IO_REPARSE_TAG_SYMLINK && own->ReparseTag != IO_REPARSE_TAG_MOUNT_POINT)
+            fail(what, path, ERROR_NOT_A_REPARSE_POINT);
+        // A directory link or junction is removed as a folder, which leaves its target alone.
+        const bool removed = (own->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryW(p.c_str())
+                                                                                   : DeleteFileW(p.c_str());
+        if (!removed) fail(what, path, GetLastError());
+    }
+
+    void create_file_symlink(const std::string& path, const std::string& target) override {
+        const char* what = "Cannot create link";
+        const std::wstring p = native_or_fail(what, path);
+        std::string text = target;
+        for (char& c : text)
+            if (c == '/') c = '\\';
+        const std::optional<std::u16string> wide = utf16::from_utf8(text);
+        if (!wide || text.find('\0') != std::string::npos) fail(what, path, "the link text is not valid UTF-8");
+        const std::wstring t = to_wide(*wide);
+        // Developer Mode allows links without the privilege; Windows before 10 rejects the flag.
+        if (CreateSymbolicLinkW(p.c_str(), t.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) return;
+        DWORD error = GetLastError();
+        if (error == ERROR_INVALID_PARAMETER) {
+            if (CreateSymbolicLinkW(p.c_str(), t.c_str(), 0)) return;
+            error = GetLastError();
+        }
+        fail(what, path, error);
+    }
+
+    void create_dirs(const std::string& path) override {
+        const char* what = "Cannot create folder";
+        if (const DWORD error = create_folder_chain(native_or_fail(what, path))) fail(what, path, error);
+    }
+
+    void remove_empty_dir(const std::string& path) override {
+        const char* what = "Cannot remove folder";
+        if (!RemoveDirectoryW(native_or_fail(what, path).c_str())) fail(what, path, GetLastError());
+    }
+
+    std::string read_file(const std::string& path) override {
+        HANDLE h = CreateFileW(native_or_fail("Cannot open", path).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+        if (h == INVALID_HANDLE_VALUE) fail("Cannot open", path, GetLastError());
+        const Handle file(h);
+        std::string bytes;
+        LARGE_INTEGER size{};
+        if (GetFileSizeEx(h, &size) && size.QuadPart > 0) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+        char buffer[65536];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) fail("Cannot read", path, GetLastError());
+            if (got == 0) break;
+            bytes.append(buffer, got);
+        }
+        return bytes;
+    }
+
+    void write_file(const std::string& path, std::string_view bytes) override {
+        // OPEN_ALWAYS and then truncating rewrites an existing file in place; CREATE_ALWAYS
+        // would refuse a hidden or system file.
+        HANDLE h = CreateFileW(native_or_fail("Cannot open", path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) fail("Cannot open", path, GetLastError());
+        Handle file(h);
+        if (!SetEndOfFile(h)) fail("Cannot write", path, GetLastError());
+        while (!bytes.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+            DWORD written = 0;
+            if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) fail("Cannot write", path, GetLastError());
+            bytes.remove_prefix(written);
+        }
+        if (!CloseHandle(file.release())) fail("Cannot write", path, GetLastError());
+    }
+
+    std::string absolute(const std::string& path) override {
+        const char* what = "Cannot make absolute";
+        if (winpath::is_absolute(path)) return path;
+        if (path.find('\0') != std::string::npos) fail(what, path, "the path contains a NUL character");
+        const std::optional<std::u16string> wide = utf16::from_utf8(path);
+        if (!wide) fail(what, path, "the path is not valid UTF-8");
+        DWORD error = 0;
+        const std::optional<std::wstring> full = full_path(to_wide(*wide), error);
+        if (!full) fail(what, path, error);
+        std::optional<std::string> utf8 = utf16::to_utf8(to_u16(*full));
+        if (!utf8) fail(what, path, "the working directory is not valid UTF-16");
+        return std::move(*utf8);
+    }
+
+private:
+    // The listing tells the kind, except for a symbolic link: that counts as a folder link
+    // when it leads to a folder. A junction is entered like a folder.
+    static EntryKind kind_of(const WIN32_FIND_DATAW& data, const std::wstring& dir) {
+        const DWORD attributes = data.dwFileAttributes;
+        const bool is_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && data.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+        if (is_link)
+            return resolves_to_folder(dir + (dir.back() == L'\\' ? L"" : L"\\") + data.cFileName) ? EntryKind::folder_link
+                                                                                                 : EntryKind::file;
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::folder : EntryKind::file;
+    }
+};
+
+}  // namespace
+
+FileSystem& native_file_system() {
+    static Win32FileSystem fs;
+    return fs;
+}
+
+}  // namespace varnholt
