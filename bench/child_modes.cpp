@@ -1,0 +1,73 @@
+#include "child_modes.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string_view>
+
+#include "mods/link_job.h"
+#include "mods/mod_scan.h"
+#include "quiet_host.h"
+
+namespace varnholt::bench {
+
+namespace {
+
+// The high-water mark of this process's resident memory, from the kernel's own record.
+long peak_rss_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+int run_job_child(const std::string& mode, const std::string& source, const std::string& destination,
+                  const std::string& container) {
+    QuietHost host({source, destination});
+    run_job(native_file_system(), host, {"SavedGames|" + container}, mode == "link" ? JobMode::link : JobMode::unlink);
+    std::printf("troubles=%d peak_rss_kb=%ld\n", host.troubles, peak_rss_kb());
+    return 0;
+}
+
+int run_scan_child(const std::string& source, const std::string& destination) {
+    const std::vector<ModRow> rows = scan_source(native_file_system(), "SavedGames", source, destination);
+    long active = 0;
+    for (const ModRow& row : rows) active += row.active ? 1 : 0;
+    std::printf("troubles=0 rows=%zu active=%ld peak_rss_kb=%ld\n", rows.size(), active, peak_rss_kb());
+    return 0;
+}
+
+}  // namespace
+
+int run_child_mode(int argc, char** argv) {
+    if (argc < 2) return -1;
+    const std::string_view what = argv[1];
+    if (what == "--run-job" && argc == 6) return run_job_child(argv[2], argv[3], argv[4], argv[5]);
+    if (what == "--run-scan" && argc == 4) return run_scan_child(argv[2], argv[3]);
+    if (what == "--run-job" || what == "--run-scan") {
+        std::fprintf(stderr, "wrong arguments for %s\n", argv[1]);
+        return 2;
+    }
+    return -1;
+}
+
+std::vector<std::string> job_child(const std::string& self, const std::string& mode, const std::string& source,
+                                   const std::string& destination, const std::string& container) {
+    return {self, "--run-job", mode, source, destination, container};
+}
+
+std::vector<std::string> scan_child(const std::string& self, const std::string& source,
+                                    const std::string& destination) {
+    return {self, "--run-scan", source, destination};
+}
+
+long child_value(const std::string& output, const std::string& key) {
+    const std::string needle = key + "=";
+    std::size_t at = output.find(needle);
+    while (at != std::string::npos && at > 0 && output[at - 1] != ' ' && output[at - 1] != '\n')
+        at = output.find(needle, at + 1);
+    if (at == std::string::npos) return -1;
+    return std::stol(output.substr(at + needle.size()));
+}
+
+}  // namespace varnholt::bench

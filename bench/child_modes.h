@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The benchmark program started again as a child that does one thing, so that strace and
+// the peak memory see that thing alone:
+//   --run-job link|unlink SOURCE DESTINATION CONTAINER   one job over SavedGames|CONTAINER
+//   --run-scan SOURCE DESTINATION                         one scan of a source folder
+// It prints "troubles=N peak_rss_kb=N" (and for the scan "rows=N active=N") and exits 0.
+namespace varnholt::bench {
+
+// Returns the exit status when argv asks for a child mode, -1 otherwise.
+int run_child_mode(int argc, char** argv);
+
+// The arguments that start this program in a child mode.
+std::vector<std::string> job_child(const std::string& self, const std::string& mode, const std::string& source,
+                                   const std::string& destination, const std::string& container);
+std::vector<std::string> scan_child(const std::string& self, const std::string& source,
+                                    const std::string& destination);
+
+// A number the child printed: the N of "key=N", or -1.
+long child_value(const std::string& output, const std::string& key);
+
+}  // namespace varnholt::bench

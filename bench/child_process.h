@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace varnholt::bench {
+
+// Runs a program (looked up in PATH) with its output discarded and waits for it. Throws
+// std::runtime_error when it cannot be started or does not exit with status 0.
+void run_program(const std::vector<std::string>& argv);
+
+// As run_program, but returns what the program wrote to its standard output.
+std::string run_program_output(const std::vector<std::string>& argv);
+
+// Whether a program of that name is found in PATH.
+bool has_program(const std::string& name);
+
+}  // namespace varnholt::bench

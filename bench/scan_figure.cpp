@@ -1,0 +1,104 @@
+#include "scan_figure.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "child_modes.h"
+#include "child_process.h"
+#include "child_run.h"
+#include "mod_tree.h"
+#include "mods/link_job.h"
+#include "mods/mod_scan.h"
+#include "quiet_host.h"
+
+namespace varnholt::bench {
+
+namespace {
+
+constexpr int container_count = 1000;
+constexpr int files_per_container = 5;
+
+std::string container_name(int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Mod_%04d", i);
+    return name;
+}
+
+// Every container is a livery pack: its files lie two folders down, in a folder of its own
+// name, so that the containers' links do not meet in the game folder.
+void make_collection(const fs::path& source, const fs::path& game) {
+    std::vector<std::string> active_rows;
+    for (int i = 0; i < container_count; ++i) {
+        make_container(source / container_name(i) / "Liveries" / container_name(i), TreeShape{1, files_per_container});
+        if (i % 2 == 0) active_rows.push_back("SavedGames|" + container_name(i));
+    }
+    QuietHost host({source.string(), game.string()});
+    run_job(native_file_system(), host, active_rows, JobMode::link);
+    if (host.troubles != 0) throw std::runtime_error("linking the scan's active containers failed");
+}
+
+void check_rows(const std::vector<ModRow>& rows) {
+    if (rows.size() != static_cast<std::size_t>(container_count))
+        throw std::runtime_error("the scan found " + std::to_string(rows.size()) + " containers");
+    for (int i = 0; i < container_count; ++i) {
+        const ModRow& row = rows[static_cast<std::size_t>(i)];
+        if (row.name != container_name(i) || row.active != (i % 2 == 0))
+            throw std::runtime_error("the scan shows " + row.name + " as " + (row.active ? "active" : "ready"));
+    }
+}
+
+}  // namespace
+
+Figure bench_scan(const BenchContext& ctx) {
+    const fs::path source = ctx.work / "scan_src";
+    const fs::path empty_source = ctx.work / "scan_src_empty";
+    const fs::path game = ctx.work / "scan_game";
+    make_collection(source, game);
+    fs::create_directories(empty_source);
+
+    const std::vector<std::string> find{"find", source.string()};
+    std::vector<double> scan_ms, find_ms;
+    // A scan is short: three times as many rounds as the jobs get.
+    const int rounds = 3 * ctx.rounds;
+    for (int round = 0; round <= rounds; ++round) {
+        std::vector<ModRow> rows;
+        const auto scan = [&] { rows = scan_source(native_file_system(), "SavedGames", source.string(), game.string()); };
+        const auto baseline = [&] { run_program(find); };
+        double ts = 0;
+        double tf = 0;
+        if (round % 2 == 0) {
+            ts = time_ms(scan);
+            tf = time_ms(baseline);
+        } else {
+            tf = time_ms(baseline);
+            ts = time_ms(scan);
+        }
+        check_rows(rows);
+        if (round == 0) continue;
+        scan_ms.push_back(ts);
+        find_ms.push_back(tf);
+    }
+
+    const ChildRun counted = run_child(ctx, scan_child(ctx.self, source.string(), game.string()));
+    if (child_value(counted.output, "rows") != container_count ||
+        child_value(counted.output, "active") != container_count / 2)
+        throw std::runtime_error("the counted scan saw wrong rows: " + counted.output);
+    const ChildRun empty = run_child(ctx, scan_child(ctx.self, empty_source.string(), game.string()));
+    const ChildRun find_run = run_child(ctx, find);
+    const ChildRun find_empty = run_child(ctx, {"find", empty_source.string()});
+
+    Figure f;
+    f.name = "scan_" + std::to_string(container_count);
+    f.timing = summarize(scan_ms);
+    f.baseline_name = "find (same folders)";
+    f.baseline = summarize(find_ms);
+    f.per = "container";
+    f.syscalls_per = calls_per_unit(counted, empty, container_count);
+    f.baseline_syscalls_per = calls_per_unit(find_run, find_empty, container_count);
+    f.note = calls_breakdown(counted, empty, container_count);
+    const long rss = child_value(counted.output, "peak_rss_kb");
+    if (rss > 0) f.peak_rss_kb = rss;
+    return f;
+}
+
+}  // namespace varnholt::bench

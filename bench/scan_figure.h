@@ -1,0 +1,12 @@
+#pragma once
+
+#include "bench_context.h"
+#include "report.h"
+
+namespace varnholt::bench {
+
+// The scan of 1,000 containers of 5 files each, half of them linked, against `find` over
+// the same source folder.
+Figure bench_scan(const BenchContext& ctx);
+
+}  // namespace varnholt::bench
