@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/file_system.h"
+
+namespace varnholt::test {
+
+// Passes every call on to a real file system and calls `after_change` once each call that
+// may change the disk (rename, link removal or creation, folder creation or removal, file
+// write) has returned or thrown. The tests themselves pass through untouched.
+class NotifyingFileSystem final : public FileSystem {
+public:
+    NotifyingFileSystem(FileSystem& inner, std::function<void()> after_change)
+        : inner_(inner), after_change_(std::move(after_change)) {}
+
+    bool exists(const std::string& path) override { return inner_.exists(path); }
+    bool present(const std::string& path) override { return inner_.present(path); }
+    bool is_symlink(const std::string& path) override { return inner_.is_symlink(path); }
+    bool is_dir(const std::string& path) override { return inner_.is_dir(path); }
+    std::vector<DirEntry> list_dir(const std::string& path) override { return inner_.list_dir(path); }
+    std::string read_file(const std::string& path) override { return inner_.read_file(path); }
+    std::string absolute(const std::string& path) override { return inner_.absolute(path); }
+
+    void rename_no_replace(const std::string& from, const std::string& to) override {
+        change([&] { inner_.rename_no_replace(from, to); });
+    }
+    void remove_link(const std::string& path) override {
+        change([&] { inner_.remove_link(path); });
+    }
+    void create_file_symlink(const std::string& path, const std::string& target) override {
+        change([&] { inner_.create_file_symlink(path, target); });
+    }
+    void create_dirs(const std::string& path) override {
+        change([&] { inner_.create_dirs(path); });
+    }
+    void remove_empty_dir(const std::string& path) override {
+        change([&] { inner_.remove_empty_dir(path); });
+    }
+    void write_file(const std::string& path, std::string_view bytes) override {
+        change([&] { inner_.write_file(path, bytes); });
+    }
+
+private:
+    template <typename Call>
+    void change(Call call) {
+        try {
+            call();
+        } catch (...) {
+            after_change_();
+            throw;
+        }
+        after_change_();
+    }
+
+    FileSystem& inner_;
+    std::function<void()> after_change_;
+};
+
+}  // namespace varnholt::test
