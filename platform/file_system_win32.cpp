@@ -279,7 +279,13 @@ public:
 
     void remove_empty_dir(const std::string& path) override {
         const char* what = "Cannot remove folder";
-        if (!RemoveDirectoryW(native_or_fail(what, path).c_str())) fail(what, path, GetLastError());
+        const std::wstring p = native_or_fail(what, path);
+        // RemoveDirectoryW would remove a directory link or junction itself, however much its
+        // target holds; like rmdir on POSIX, only a real folder goes.
+        const DWORD attributes = GetFileAttributesW(p.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            fail(what, path, "it is a link or junction, not a folder");
+        if (!RemoveDirectoryW(p.c_str())) fail(what, path, GetLastError());
     }
 
     std::string read_file(const std::string& path) override {

@@ -6,6 +6,7 @@
 
 #include "faulty_file_system.h"
 #include "fixture_tree.h"
+#include "native_links.h"
 #include "temp_dir.h"
 
 namespace varnholt {
@@ -49,6 +50,7 @@ protected:
 };
 
 TEST_F(FolderWalkTest, KeepsListingOrderAndDoesNotEnterFolderLinks) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     // Enough names that sorted and listed order would differ.
     test::Tree tree{"elsewhere/deep.lua", "mod/A/A1/a.lua", "mod/B/b.lua", "mod/link_dir->../elsewhere",
                     "mod/link_file->B/b.lua", "mod/broken->nowhere"};

@@ -6,6 +6,7 @@
 
 #include "faulty_file_system.h"
 #include "fixture_tree.h"
+#include "native_links.h"
 #include "recording_job_host.h"
 #include "temp_dir.h"
 
@@ -63,6 +64,7 @@ void expect_messages(const std::vector<std::string>& actual, const std::vector<s
 }
 
 TEST_F(LinkJobTest, FileStepsAndCleanUp) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     const JobCase cases[] = {
         {"links every file and makes every folder, the base too",
          {"src/Mod/a.lua=A", "src/Mod/Scripts/Hooks/b.lua=B", "src/Mod/Empty/"},
@@ -164,6 +166,7 @@ TEST_F(LinkJobTest, ProgressEveryTenthFileAndAtLeastOne) {
 }
 
 TEST_F(LinkJobTest, RowsInOrderWithBothPairs) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     test::write_tree(dir.path(), {"src/A/x=a", "src/B/x=b", "root/C/y=c", "game/x=game", "game/x.orig=old"});
     host.pairs["DCS Root"] = {dir.str("root"), dir.str("install")};
     run(native_file_system(), JobMode::link, {"SavedGames|A", "DCS Root|C", "SavedGames|B"});
@@ -179,6 +182,7 @@ TEST_F(LinkJobTest, RowsInOrderWithBothPairs) {
 }
 
 TEST_F(LinkJobTest, ARelativeSourceGivesAbsoluteLinkTexts) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     test::write_tree(dir.path(), {"src/Mod/x.lua=mod"});
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
@@ -221,6 +225,7 @@ TEST_F(LinkJobTest, AFailedLinkGivesTheGameItsFileBack) {
 }
 
 TEST_F(LinkJobTest, UnlinkFailuresKeepTheBackupAndGoOn) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     test::write_tree(dir.path(), {"src/Mod/a.lua=mod", "src/Mod/b.lua=mod", "src/Mod/Sub/c.lua=mod",
                                   "game/a.lua->../src/Mod/a.lua", "game/a.lua.orig=game",
                                   "game/b.lua->../src/Mod/b.lua", "game/Sub/c.lua->../../src/Mod/Sub/c.lua"});
@@ -245,6 +250,7 @@ TEST_F(LinkJobTest, ACounterpartThatCannotBeListedIsLoggedAndTheJobEnds) {
 }
 
 TEST_F(LinkJobTest, TasksThatCannotBeDoneChangeNothing) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     test::write_tree(dir.path(), {"src/Mod/x=mod", "src/Mod/Inner/", "game/"});
     host.pairs["Empty"] = {"", dir.str("game")};
     host.pairs["Inside"] = {dir.str("src"), dir.str("src/Mod/Inner")};

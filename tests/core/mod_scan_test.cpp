@@ -4,6 +4,7 @@
 
 #include "faulty_file_system.h"
 #include "fixture_tree.h"
+#include "native_links.h"
 #include "sorted_listing.h"
 #include "temp_dir.h"
 
@@ -20,6 +21,7 @@ std::vector<std::pair<std::string, bool>> names_and_states(const std::vector<Mod
 }
 
 TEST(ModScan, ListsFolderEntriesInCodePointOrder) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     TempDir dir;
     // "ｚ" is U+FF5A and "😀" U+1F600: by UTF-16 units the emoji would come first.
     test::write_tree(dir.path(), {"src/b/", "src/B/", "src/a/f.lua", "src/Z/", "src/é/", "src/ｚ/", "src/😀/",
@@ -46,6 +48,7 @@ struct SkipCase {
 class ModScanSourceTest : public ::testing::TestWithParam<SkipCase> {};
 
 TEST_P(ModScanSourceTest, GivesRowsOnlyForAListableSourceAndADestinationText) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     const SkipCase& c = GetParam();
     TempDir dir;
     test::write_tree(dir.path(), {"src/A/a.lua", "file.txt", "src_link->src"});
@@ -73,6 +76,7 @@ TEST(ModScan, SourceThatCannotBeListedGivesNoRows) {
 }
 
 TEST(ModScan, ProbeFailureShowsTheContainerReady) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     TempDir dir;
     test::write_tree(dir.path(), {"src/A/a.lua", "game/a.lua->../src/A/a.lua"});
     FaultyFileSystem fs(native_file_system());

@@ -4,6 +4,7 @@
 
 #include "faulty_file_system.h"
 #include "fixture_tree.h"
+#include "native_links.h"
 #include "sorted_listing.h"
 #include "temp_dir.h"
 
@@ -27,6 +28,7 @@ struct ProbeCase {
 class StatusProbeTest : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(StatusProbeTest, JudgesByTheFirstFileOfTheFirstFolderHoldingFiles) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     const ProbeCase& c = GetParam();
     TempDir dir;
     test::write_tree(dir.path(), c.tree);
@@ -60,12 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(StatusProbe, DestinationEndingInASeparator) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     TempDir dir;
     test::write_tree(dir.path(), {"mod/sub/a.lua", "game/sub/a.lua->../../mod/sub/a.lua"});
     EXPECT_TRUE(is_mod_active(native_file_system(), dir.str("mod"), dir.str("game") + "\\"));
 }
 
 TEST(StatusProbe, FailuresGiveReady) {
+    VARNHOLT_NEEDS_REAL_LINKS();
     TempDir dir;
     test::write_tree(dir.path(), {"mod/a.lua", "mod/B/b.lua", "game/a.lua->../mod/a.lua", "game/B/b.lua->x"});
     {

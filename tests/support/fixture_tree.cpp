@@ -1,5 +1,7 @@
 #include "fixture_tree.h"
 
+#include "native_links.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -21,7 +23,7 @@ void write_tree(const fs::path& root, const Tree& tree) {
         const fs::path path = root / name;
         if (path.has_parent_path()) fs::create_directories(path.parent_path());
         if (arrow != std::string::npos && (equals == std::string::npos || arrow < equals)) {
-            fs::create_symlink(entry.substr(arrow + 2), path);
+            make_symlink(path, entry.substr(arrow + 2));
         } else {
             std::ofstream out(path, std::ios::binary);
             if (equals != std::string::npos) out << entry.substr(equals + 1);
@@ -36,10 +38,12 @@ Tree read_tree(const fs::path& root) {
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path& path = it->path();
         const std::string name = path.lexically_relative(root).generic_string();
-        const fs::file_status st = fs::symlink_status(path);
-        if (fs::is_symlink(st)) {
-            tree.push_back(name + "->" + fs::read_symlink(path).generic_string());
-        } else if (fs::is_directory(st)) {
+        if (is_symlink_at(path)) {
+            std::string text = symlink_text(path);
+            std::replace(text.begin(), text.end(), '\\', '/');
+            tree.push_back(name + "->" + text);
+            it.disable_recursion_pending();  // not every library knows a link to a folder as one
+        } else if (fs::is_directory(fs::symlink_status(path))) {
             tree.push_back(name + "/");
         } else {
             std::ifstream in(path, std::ios::binary);

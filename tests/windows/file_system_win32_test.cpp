@@ -375,5 +375,17 @@ TEST_F(Win32FileSystemTest, RenameOntoABrokenLinkFails) {
     EXPECT_TRUE(fs.is_symlink(at("x.lua.orig")));
 }
 
+TEST_F(Win32FileSystemTest, RemovingAnEmptyFolderNeverRemovesALinkOrJunction) {
+    VARNHOLT_NEEDS_REAL_LINKS();
+    fs.create_dirs(at("empty target"));
+    ASSERT_TRUE(make_folder_link(wide(at("dir link")), wide(at("empty target"))));
+    ASSERT_TRUE(make_junction(wide(at("junction")), wide(at("empty target"))));
+    for (const char* name : {"dir link", "junction"}) {
+        EXPECT_THROW(fs.remove_empty_dir(at(name)), FsError) << name;
+        EXPECT_TRUE(fs.present(at(name))) << name;
+    }
+    fs.remove_empty_dir(at("empty target"));
+}
+
 }  // namespace
 }  // namespace varnholt
