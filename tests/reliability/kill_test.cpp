@@ -122,8 +122,8 @@ protected:
         EXPECT_EQ(read_tree(dir.path() / "game"), game_before);
         EXPECT_GT(total, 2000);
 
-        constexpr int per_chain = 4;
-        const int chains = soak() ? 150 : 9;
+        constexpr int per_chain = 6;
+        const int chains = soak() ? 100 : 6;
         const int kills = chains * per_chain;
         int killed = 0;
         for (int chain = 0; chain < chains && !HasFailure(); ++chain) {
