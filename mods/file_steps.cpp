@@ -8,16 +8,16 @@ namespace varnholt {
 void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages) {
     bool moved_aside = false;
     try {
-        if (fs.present(file.target)) {
-            if (fs.is_symlink(file.target)) {
-                fs.remove_link(file.target);
-            } else if (fs.exists(file.backup)) {
-                messages.push_back({"warn", "Übersprungen: " + file.name + " (Backup existiert bereits)"});
-                return;
-            } else {
-                fs.rename_no_replace(file.target, file.backup);
-                moved_aside = true;
-            }
+        // Mostly the target is free, and then this alone makes the link.
+        if (fs.create_file_symlink_if_free(file.target, file.source)) return;
+        if (fs.is_symlink(file.target)) {
+            fs.remove_link(file.target);
+        } else if (fs.exists(file.backup)) {
+            messages.push_back({"warn", "Übersprungen: " + file.name + " (Backup existiert bereits)"});
+            return;
+        } else {
+            fs.rename_no_replace(file.target, file.backup);
+            moved_aside = true;
         }
         // Whatever was at the target is gone now; a link that appeared meanwhile makes this fail.
         fs.create_file_symlink(file.target, file.source);
@@ -34,8 +34,7 @@ void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages) {
 
 void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages) {
     try {
-        if (!fs.is_symlink(file.target)) return;
-        fs.remove_link(file.target);
+        if (!fs.remove_link_if_any(file.target)) return;
         if (fs.exists(file.backup)) fs.rename_no_replace(file.backup, file.target);
     } catch (const FsError& e) {
         messages.push_back(error_line(file.name, e.what()));

@@ -55,6 +55,24 @@ public:
     // Creates a symbolic link to a file at `path` whose link text is `target` (its
     // separators become the platform's). Fails when anything is present at `path`.
     virtual void create_file_symlink(const std::string& path, const std::string& target) = 0;
+    // The two steps of a job that come in pairs, for backends that can do each in fewer calls.
+    //
+    // When nothing is present at `path`, creates the link as create_file_symlink does and
+    // answers true; when something is present (a broken link too), touches nothing and
+    // answers false. Other failures throw as create_file_symlink does.
+    virtual bool create_file_symlink_if_free(const std::string& path, const std::string& target) {
+        if (present(path)) return false;
+        create_file_symlink(path, target);
+        return true;
+    }
+    // When the path is a symbolic link (working or broken), deletes it as remove_link does and
+    // answers true; when it is anything else or nothing, touches nothing and answers false.
+    // A failed deletion throws as remove_link does.
+    virtual bool remove_link_if_any(const std::string& path) {
+        if (!is_symlink(path)) return false;
+        remove_link(path);
+        return true;
+    }
     // Creates the folder and its missing parents; an existing folder is no failure.
     virtual void create_dirs(const std::string& path) = 0;
     // Removes a folder that holds no entry; fails otherwise.

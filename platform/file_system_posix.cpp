@@ -104,6 +104,22 @@ public:
             fail("Cannot create link", path, errno);
     }
 
+    // One call where the pair of tests and changes would take two: symlink() itself refuses
+    // a taken name, and lstat() tells the kind on which the deletion depends.
+    bool create_file_symlink_if_free(const std::string& path, const std::string& target) override {
+        if (::symlink(native(target).c_str(), native(path).c_str()) == 0) return true;
+        if (errno == EEXIST) return false;
+        fail("Cannot create link", path, errno);
+    }
+
+    bool remove_link_if_any(const std::string& path) override {
+        const std::string p = native(path);
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+        if (::unlink(p.c_str()) != 0) fail("Cannot delete link", path, errno);
+        return true;
+    }
+
     void create_dirs(const std::string& path) override {
         const std::string p = native(path);
         if (::mkdir(p.c_str(), 0777) == 0) return;
