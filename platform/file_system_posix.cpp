@@ -18,7 +18,12 @@ namespace varnholt {
 
 namespace {
 
+// A NUL would end the path early on its way to the kernel, naming another file: such a path
+// is refused (and the tests answer false for it).
+bool has_nul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
 std::string native(const std::string& path) {
+    if (has_nul(path)) throw FsError("Invalid path '" + path.substr(0, path.find('\0')) + "...': it holds a NUL character");
     std::string out = path;
     for (char& c : out)
         if (c == '\\') c = '/';
@@ -49,22 +54,22 @@ class PosixFileSystem final : public FileSystem {
 public:
     bool exists(const std::string& path) override {
         struct stat st {};
-        return ::stat(native(path).c_str(), &st) == 0;
+        return stat_path(path, true, st);
     }
 
     bool present(const std::string& path) override {
         struct stat st {};
-        return ::lstat(native(path).c_str(), &st) == 0;
+        return stat_path(path, false, st);
     }
 
     bool is_symlink(const std::string& path) override {
         struct stat st {};
-        return ::lstat(native(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        return stat_path(path, false, st) && S_ISLNK(st.st_mode);
     }
 
     bool is_dir(const std::string& path) override {
         struct stat st {};
-        return ::stat(native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return stat_path(path, true, st) && S_ISDIR(st.st_mode);
     }
 
     std::vector<DirEntry> list_dir(const std::string& path) override {
@@ -177,6 +182,12 @@ public:
     }
 
 private:
+    static bool stat_path(const std::string& path, bool follow, struct stat& st) {
+        if (has_nul(path)) return false;
+        const std::string p = native(path);
+        return (follow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st)) == 0;
+    }
+
     // The kind from the listing itself where it tells; a stat only for links and unknowns.
     static EntryKind kind_of(DIR* dir, const dirent* e) {
         struct stat st {};

@@ -54,7 +54,13 @@ TEST_F(PosixFileSystemTest, LinkAwareTests) {
         EXPECT_EQ(fs.is_symlink(p), c.is_symlink) << c.name;
         EXPECT_EQ(fs.is_dir(p), c.is_dir) << c.name;
     }
-    EXPECT_FALSE(fs.exists(std::string("bad\0name", 8)));
+    // A NUL would cut the path short at the kernel: "file\0x" must not be taken for "file".
+    const std::string with_nul = win("file") + std::string("\0x", 2);
+    EXPECT_FALSE(fs.exists(with_nul));
+    EXPECT_FALSE(fs.present(with_nul));
+    EXPECT_THROW(fs.rename_no_replace(with_nul, win("other")), FsError);
+    EXPECT_THROW(fs.create_file_symlink(win("link"), with_nul), FsError);
+    EXPECT_FALSE(fs.present(win("link")));
 }
 
 TEST_F(PosixFileSystemTest, ListsInTheDirectorysOwnOrderWithKinds) {
