@@ -8,7 +8,8 @@ namespace varnholt::test {
 
 // Passes every call on to a real file system and calls `after_change` once each call that
 // may change the disk (rename, link removal or creation, folder creation or removal, file
-// write) has returned or thrown. The tests themselves pass through untouched.
+// write) has returned or thrown. The tests themselves pass through untouched, and so do the
+// backend's own combined steps, so that a job through this runs the backend's calls.
 class NotifyingFileSystem final : public FileSystem {
 public:
     NotifyingFileSystem(FileSystem& inner, std::function<void()> after_change)
@@ -30,6 +31,16 @@ public:
     }
     void create_file_symlink(const std::string& path, const std::string& target) override {
         change([&] { inner_.create_file_symlink(path, target); });
+    }
+    bool create_file_symlink_if_free(const std::string& path, const std::string& target) override {
+        bool made = false;
+        change([&] { made = inner_.create_file_symlink_if_free(path, target); });
+        return made;
+    }
+    bool remove_link_if_any(const std::string& path) override {
+        bool removed = false;
+        change([&] { removed = inner_.remove_link_if_any(path); });
+        return removed;
     }
     void create_dirs(const std::string& path) override {
         change([&] { inner_.create_dirs(path); });
