@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 struct TreeShape {
     int folders;
     int files_per_folder;
-    int files() const { return folders * files_per_folder; }
+    constexpr int files() const { return folders * files_per_folder; }
 };
 
 // Creates the container at `root`, which must not exist yet, and returns the paths of its

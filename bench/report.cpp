@@ -13,7 +13,7 @@ std::string format(const char* pattern, double value) {
 }
 
 std::string timing_cell(const std::optional<Timing>& t) {
-    if (!t) return "-";
+    if (!t || t->rounds == 0) return "-";
     return format("%.1f", t->median_ms) + format(" (%.1f)", t->spread_ms);
 }
 
@@ -29,13 +29,13 @@ std::optional<double> Figure::ratio() const {
 }
 
 void print_report(const std::vector<Figure>& figures) {
-    std::printf("\n%-22s %-16s %-26s %-18s %6s %-14s %-14s %10s\n", "figure", "ms (spread)", "baseline",
+    std::printf("\n%-22s %-16s %-26s %-18s %6s %-14s %-22s %10s\n", "figure", "ms (spread)", "baseline",
                 "ms (spread)", "ratio", "target", "calls/unit", "peak RSS");
     for (const Figure& f : figures) {
         const std::string calls = f.syscalls_per ? format("%.2f", *f.syscalls_per) + " /" + f.per : "-";
         const std::string base_calls = f.baseline_syscalls_per ? format(" (%.2f)", *f.baseline_syscalls_per) : "";
         const std::string rss = f.peak_rss_kb ? std::to_string(*f.peak_rss_kb) + " kB" : "-";
-        std::printf("%-22s %-16s %-26s %-18s %6s %-14s %-14s %10s\n", f.name.c_str(), timing_cell(f.timing).c_str(),
+        std::printf("%-22s %-16s %-26s %-18s %6s %-14s %-22s %10s\n", f.name.c_str(), timing_cell(f.timing).c_str(),
                     f.baseline_name.empty() ? "-" : f.baseline_name.c_str(), timing_cell(f.baseline).c_str(),
                     optional_cell(f.ratio(), "%.2f").c_str(), f.target.empty() ? "-" : f.target.c_str(),
                     (calls + base_calls).c_str(), rss.c_str());
