@@ -108,6 +108,13 @@ private:
         }
         JobMessages messages;
         for (const std::string& name : step.files) {
+            if (name.find_first_of("\\/") != std::string::npos) {
+                // Where a backslash may stand in a name (POSIX), the path of such a file would
+                // name another one; it is left out.
+                host_.log(error_line(name, "Der Name enthält einen Backslash und wird übersprungen").text, "error");
+                advance();
+                continue;
+            }
             FileTarget file{name, winpath::join(step.path, name), winpath::join(target_folder, name), {}};
             file.backup = file.target + ".orig";
             {

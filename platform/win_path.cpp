@@ -53,7 +53,9 @@ std::vector<std::string> comparable_components(std::string_view path) {
     const std::string_view drive = drive_of(path);
     std::string_view rest = path.substr(drive.size());
     std::string head = with_backslashes(drive);
-    if (!rest.empty() && is_separator(rest[0])) head += '\\';
+    // A share root is rooted whether or not its separator is written: "\\s\sh" is "\\s\sh\".
+    const bool share = drive.size() > 2 && is_separator(drive[0]);
+    if (share || (!rest.empty() && is_separator(rest[0]))) head += '\\';
     if (!head.empty()) parts.push_back(head);
     for (std::string_view c : components(rest))
         if (c != ".") parts.emplace_back(c);
@@ -110,6 +112,9 @@ std::string normalise(std::string_view path) {
 
     std::string out = with_backslashes(drive);
     if (rooted) out += '\\';
+    // A relative path whose first name looks like a drive ("x:.") keeps a ".\" before it, so
+    // that it stays relative when it is read again.
+    if (out.empty() && !kept.empty() && is_drive(kept.front())) out = ".\\";
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (i > 0) out += '\\';
         out += kept[i];

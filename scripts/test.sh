@@ -14,5 +14,8 @@ cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
+# Short fuzz runs of the settings reader and writer and of the path rules.
+scripts/fuzz.sh
+
 # The Windows build of the core and its tests, under Wine.
 scripts/test-windows.sh
