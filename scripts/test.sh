@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the native build with AddressSanitizer and
-# UndefinedBehaviorSanitizer and warnings as errors, then the Windows build of the core
-# under Wine, then short fuzz runs.
+# Sets up, builds and runs every test: the Windows build of the core under Wine, short fuzz
+# runs, then the native build with AddressSanitizer, UndefinedBehaviorSanitizer and warnings as
+# errors, whose ctest summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+
+# The Windows build of the core and its tests, under Wine.
+scripts/test-windows.sh
+
+# Short fuzz runs of the settings reader and writer and of the path rules.
+scripts/fuzz.sh
 
 build=build/ci
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -13,9 +19,3 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
-
-# Short fuzz runs of the settings reader and writer and of the path rules.
-scripts/fuzz.sh
-
-# The Windows build of the core and its tests, under Wine.
-scripts/test-windows.sh
