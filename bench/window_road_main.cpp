@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "app/varnholt.h"
@@ -152,6 +153,15 @@ std::vector<Figure> bench_ui_calls(Varnholt& window, int rounds) {
     return figures;
 }
 
+// The high-water mark of this whole process's resident memory: Qt, the window and the job.
+long process_peak_rss_kb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
 fs::path make_work_folder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/varnholt-window-bench-XXXXXX";
@@ -215,14 +225,15 @@ std::vector<Figure> bench_window_road(const fs::path& work, int rounds) {
         f.baseline = summarize(link ? core_link : core_unlink);
         f.target = "ratio<=1.10";
         const double per_call_us = (f.timing.median_ms - f.baseline->median_ms) * 1000.0 / ui_calls;
-        char note[160];
-        std::snprintf(note, sizeof note, "%d blocking calls to the UI thread, %.1f us each beyond the core job",
+        char note[200];
+        std::snprintf(note, sizeof note, "%d blocking calls to the UI thread, %.1f us each beyond the core job; peak RSS: this whole process",
                       ui_calls, per_call_us);
         f.note = note;
         f.extra.emplace_back("ui_calls", std::to_string(ui_calls));
         f.extra.emplace_back("us_per_ui_call", std::to_string(per_call_us));
         figures.push_back(f);
     }
+    for (Figure& f : figures) f.peak_rss_kb = process_peak_rss_kb();
     for (Figure& f : bench_ui_calls(*window, rounds)) figures.push_back(std::move(f));
     return figures;
 }
