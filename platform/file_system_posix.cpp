@@ -118,10 +118,9 @@ public:
     }
 
     bool remove_link_if_any(const std::string& path) override {
-        const std::string p = native(path);
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-        if (::unlink(p.c_str()) != 0) fail("Cannot delete link", path, errno);
+        if (!stat_path(path, false, st) || !S_ISLNK(st.st_mode)) return false;
+        if (::unlink(native(path).c_str()) != 0) fail("Cannot delete link", path, errno);
         return true;
     }
 
