@@ -106,6 +106,24 @@ TEST_F(PosixFileSystemTest, LinksAreCreatedAndDeletedNotWhatTheyPointTo) {
     EXPECT_EQ(read_tree(dir.path()), (test::Tree{"game/", "mod/", "mod/x.lua=mod"}));
 }
 
+TEST_F(PosixFileSystemTest, TheCombinedStepsTouchNothingThatIsTheWrongKind) {
+    write_tree(dir.path(), {"mod/x=mod", "game/file=game", "game/folder/", "game/broken->nowhere",
+                            "game/link->../mod/x"});
+    for (const char* taken : {"file", "folder", "broken", "link"}) {
+        EXPECT_FALSE(fs.create_file_symlink_if_free(win("game\\") + taken, win("mod\\x"))) << taken;
+    }
+    EXPECT_TRUE(fs.create_file_symlink_if_free(win("game\\free"), win("mod\\x")));
+    EXPECT_THROW(fs.create_file_symlink_if_free(win("game\\file\\below"), win("mod\\x")), FsError);
+
+    for (const char* not_a_link : {"file", "folder", "missing"})
+        EXPECT_FALSE(fs.remove_link_if_any(win("game\\") + not_a_link)) << not_a_link;
+    EXPECT_TRUE(fs.remove_link_if_any(win("game\\broken")));
+    EXPECT_TRUE(fs.remove_link_if_any(win("game\\link")));
+    EXPECT_EQ(read_tree(dir.path() / "game"),
+              (test::Tree{"file=game", "folder/", "free->" + dir.str("mod/x")}));
+    EXPECT_EQ(read_tree(dir.path() / "mod"), (test::Tree{"x=mod"}));
+}
+
 TEST_F(PosixFileSystemTest, FoldersWithParentsAndEmptyRemoval) {
     write_tree(dir.path(), {"file"});
     fs.create_dirs(win("a\\b\\c"));
