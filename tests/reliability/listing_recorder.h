@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "forwarding_file_system.h"
 
 namespace varnholt::test {
 
 // Passes every call on to a real file system and keeps the path of every folder listing,
 // in call order, so that a test can tell which listing a numbered fault would hit.
-class ListingRecorder final : public FileSystem {
+class ListingRecorder final : public ForwardingFileSystem {
 public:
-    explicit ListingRecorder(FileSystem& inner) : inner_(inner) {}
+    using ForwardingFileSystem::ForwardingFileSystem;
 
     std::vector<std::string> listed;
 
@@ -19,26 +19,6 @@ public:
         listed.push_back(path);
         return inner_.list_dir(path);
     }
-
-    bool exists(const std::string& path) override { return inner_.exists(path); }
-    bool present(const std::string& path) override { return inner_.present(path); }
-    bool is_symlink(const std::string& path) override { return inner_.is_symlink(path); }
-    bool is_dir(const std::string& path) override { return inner_.is_dir(path); }
-    void rename_no_replace(const std::string& from, const std::string& to) override {
-        inner_.rename_no_replace(from, to);
-    }
-    void remove_link(const std::string& path) override { inner_.remove_link(path); }
-    void create_file_symlink(const std::string& path, const std::string& target) override {
-        inner_.create_file_symlink(path, target);
-    }
-    void create_dirs(const std::string& path) override { inner_.create_dirs(path); }
-    void remove_empty_dir(const std::string& path) override { inner_.remove_empty_dir(path); }
-    std::string read_file(const std::string& path) override { return inner_.read_file(path); }
-    void write_file(const std::string& path, std::string_view bytes) override { inner_.write_file(path, bytes); }
-    std::string absolute(const std::string& path) override { return inner_.absolute(path); }
-
-private:
-    FileSystem& inner_;
 };
 
 }  // namespace varnholt::test

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/file_system.h"
+#include "forwarding_file_system.h"
 
 namespace varnholt::test {
 
@@ -10,18 +10,10 @@ namespace varnholt::test {
 // may change the disk (rename, link removal or creation, folder creation or removal, file
 // write) has returned or thrown. The tests themselves pass through untouched, and so do the
 // backend's own combined steps, so that a job through this runs the backend's calls.
-class NotifyingFileSystem final : public FileSystem {
+class NotifyingFileSystem final : public ForwardingFileSystem {
 public:
     NotifyingFileSystem(FileSystem& inner, std::function<void()> after_change)
-        : inner_(inner), after_change_(std::move(after_change)) {}
-
-    bool exists(const std::string& path) override { return inner_.exists(path); }
-    bool present(const std::string& path) override { return inner_.present(path); }
-    bool is_symlink(const std::string& path) override { return inner_.is_symlink(path); }
-    bool is_dir(const std::string& path) override { return inner_.is_dir(path); }
-    std::vector<DirEntry> list_dir(const std::string& path) override { return inner_.list_dir(path); }
-    std::string read_file(const std::string& path) override { return inner_.read_file(path); }
-    std::string absolute(const std::string& path) override { return inner_.absolute(path); }
+        : ForwardingFileSystem(inner), after_change_(std::move(after_change)) {}
 
     void rename_no_replace(const std::string& from, const std::string& to) override {
         change([&] { inner_.rename_no_replace(from, to); });
@@ -64,7 +56,6 @@ private:
         after_change_();
     }
 
-    FileSystem& inner_;
     std::function<void()> after_change_;
 };
 
