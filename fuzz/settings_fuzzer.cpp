@@ -1,6 +1,6 @@
 // Any bytes as a settings file. The reader never crashes or hangs; whatever it takes, the
 // writer writes in the file's layout, and reading that gives the same map and writes the same
-// bytes again. Any text as a path value is written as a file the reader takes back, unchanged
+// bytes again; every value shows as valid UTF-8 in an entry, lone surrogate escapes included. Any text as a path value is written as a file the reader takes back, unchanged
 // when the text is valid UTF-8.
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(again.has_value(), "the written file can be read");
         require(*again == *map, "reading the written file gives the same map");
         require(varnholt::serialise_settings(*again) == written, "writing it again gives the same bytes");
+        for (const varnholt::JsonMember& member : *map)
+            require(valid_utf8(map->text(member.key)), "every value shows as valid UTF-8");
     }
 
     varnholt::SettingsMap paths = varnholt::default_settings();

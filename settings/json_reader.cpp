@@ -181,13 +181,18 @@ private:
         }
         char32_t code_point = 0;
         if (!hex4(code_point)) return false;
-        if (code_point >= 0xDC00 && code_point <= 0xDFFF) return false;
-        if (code_point >= 0xD800 && code_point <= 0xDBFF) {
-            // A high surrogate must be followed by the escape of a low one.
+        if (code_point >= 0xD800 && code_point <= 0xDBFF && in_.substr(pos_, 2) == "\\u") {
+            // With the escape of a low surrogate right after it, a high one makes a pair.
+            const std::size_t next = pos_;
+            pos_ += 2;
             char32_t low = 0;
-            if (!take('\\') || !take('u') || !hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-            code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+            if (!hex4(low)) return false;
+            if (low >= 0xDC00 && low <= 0xDFFF)
+                code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+            else
+                pos_ = next;  // that escape stands on its own
         }
+        // A surrogate without its partner is kept as one (see JsonValue).
         utf8::append(out, code_point);
         return true;
     }

@@ -15,8 +15,9 @@ inline constexpr int MAX_JSON_DEPTH = 1024;
 
 // Reads one JSON text (RFC 8259) from UTF-8 bytes: any value at the top, surrounded by
 // nothing but whitespace. Returns nullopt when the bytes are no such text, which includes
-// a byte-order mark, invalid UTF-8, an unpaired surrogate escape, the tokens NaN and
-// Infinity, and nesting deeper than MAX_JSON_DEPTH. Of two members of one object with the
+// a byte-order mark, invalid UTF-8, the tokens NaN and Infinity, and nesting deeper than
+// MAX_JSON_DEPTH. An escape of a surrogate without its partner ("\ud800") is valid JSON and
+// is kept as that lone surrogate (see JsonValue). Of two members of one object with the
 // same key, the later value wins and stays at the first one's position. Numbers keep the
 // text of their token.
 std::optional<JsonValue> parse_json(std::string_view bytes);

@@ -18,6 +18,9 @@ struct JsonMember;
 
 // One JSON value. Strings hold UTF-8; objects keep their members in order. Two values are
 // equal when they have the same kind and equal contents (numbers: the same token text).
+// JSON lets a string escape a lone surrogate ("\udc00"), which no UTF-8 can hold: a string
+// keeps it in the surrogate's three-byte form (see utf8::append), so that the writer gives
+// it back as the same escape.
 class JsonValue {
 public:
     using Array = std::vector<JsonValue>;

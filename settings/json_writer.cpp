@@ -78,6 +78,11 @@ void append_json_string(std::string& out, std::string_view text) {
                 append_u_escape(out, c);  // other control characters and DEL
                 break;
             }
+            if (const char32_t surrogate = utf8::surrogate_at(text, pos)) {
+                append_u_escape(out, surrogate);
+                pos += 3;
+                continue;
+            }
             const utf8::Decoded decoded = utf8::decode(text, pos);
             if (decoded.length == 0) {
                 append_u_escape(out, 0xFFFD);

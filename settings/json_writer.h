@@ -10,8 +10,9 @@ namespace varnholt {
 // Appends the text as a JSON string in pure ASCII: quote and backslash get a backslash;
 // control characters take \b \f \n \r \t where these exist and \u00XX otherwise; DEL and
 // every character beyond ASCII become \u escapes with lower-case hex digits, a character
-// beyond U+FFFF a surrogate pair. A byte that is no part of well-formed UTF-8 is written as
-// \ufffd, so that the output is always valid JSON.
+// beyond U+FFFF a surrogate pair, a lone surrogate kept in a string (see JsonValue) its own
+// escape. Any other byte that is no part of well-formed UTF-8 is written as \ufffd, so that
+// the output is always valid JSON.
 void append_json_string(std::string& out, std::string_view text);
 
 // Appends the value in the settings file's layout: a non-empty array or object opens on

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "settings/json_writer.h"
+#include "settings/utf8.h"
 
 namespace varnholt {
 
@@ -14,7 +15,7 @@ const JsonValue* SettingsMap::find(std::string_view key) const {
 std::string SettingsMap::text(std::string_view key) const {
     const JsonValue* value = find(key);
     if (value == nullptr || value->is_null()) return {};
-    if (const std::string* s = value->if_string()) return *s;
+    if (const std::string* s = value->if_string()) return utf8::replace_surrogates(*s);
     return json_compact(*value);
 }
 

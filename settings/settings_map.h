@@ -25,7 +25,8 @@ public:
     // The key's value, or nullptr when the key is absent.
     const JsonValue* find(std::string_view key) const;
 
-    // The path text shown in an entry: a JSON string as is; null or an absent key gives "";
+    // The path text shown in an entry: a JSON string as is, but with U+FFFD for each lone
+    // surrogate (see JsonValue), so that it is always valid UTF-8; null or an absent key gives "";
     // any other value its compact JSON text (42, true, ["a"]).
     std::string text(std::string_view key) const;
 

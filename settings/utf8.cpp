@@ -59,4 +59,26 @@ void append(std::string& out, char32_t code_point) {
     }
 }
 
+char32_t surrogate_at(std::string_view text, std::size_t pos) {
+    if (text.size() - pos < 3 || static_cast<unsigned char>(text[pos]) != 0xED) return 0;
+    const auto b1 = static_cast<unsigned char>(text[pos + 1]);
+    const auto b2 = static_cast<unsigned char>(text[pos + 2]);
+    if (b1 < 0xA0 || b1 > 0xBF || b2 < 0x80 || b2 > 0xBF) return 0;
+    return 0xD000 | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+}
+
+std::string replace_surrogates(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (surrogate_at(text, pos) != 0) {
+            append(out, 0xFFFD);
+            pos += 3;
+        } else {
+            out.push_back(text[pos++]);
+        }
+    }
+    return out;
+}
+
 }  // namespace varnholt::utf8

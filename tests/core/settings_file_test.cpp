@@ -81,6 +81,27 @@ TEST_F(SettingsFile, PathsBeyondAsciiAreEscaped) {
     EXPECT_EQ(load_config(fs, file()), map);
 }
 
+TEST_F(SettingsFile, LoneSurrogateEscapesLoadAndExtrasKeepThem) {
+    put(R"({"src_sg": "D:\\Mods\ud800", "note": "\udc00 and \ud83d\ude00 and \ud83d", "\udbff": ["\uDFFF"]})");
+    SettingsMap map = load_config(fs, file());
+    EXPECT_EQ(map.text("src_sg"), "D:\\Mods\xEF\xBF\xBD");  // U+FFFD in the entry
+    EXPECT_EQ(map.size(), 6U);
+
+    save_texts(fs, map, file(), {map.text("src_sg"), "", "", ""});
+    EXPECT_EQ(bytes(),
+              "{\r\n"
+              "    \"src_sg\": \"D:\\\\Mods\\ufffd\",\r\n"
+              "    \"dst_sg\": \"\",\r\n"
+              "    \"src_root\": \"\",\r\n"
+              "    \"dst_root\": \"\",\r\n"
+              "    \"note\": \"\\udc00 and \\ud83d\\ude00 and \\ud83d\",\r\n"
+              "    \"\\udbff\": [\r\n"
+              "        \"\\udfff\"\r\n"
+              "    ]\r\n"
+              "}");
+    EXPECT_EQ(load_config(fs, file()), map);
+}
+
 TEST_F(SettingsFile, UnusableFilesGiveTheDefaultsAndStayUntouched) {
     const std::string deep(1'000'000, '[');
     const std::string unusable[] = {

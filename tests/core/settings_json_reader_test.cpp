@@ -29,6 +29,9 @@ TEST(JsonReader, ReadsValidTexts) {
         // Escapes, upper- or lower-case hex; a surrogate pair becomes one character.
         {R"(["\"\\\/\b\f\n\r\t","\u00E4\u00e4","\ud83d\ude00","\u0000"])",
          R"(["\"\\/\b\f\n\r\t","\u00e4\u00e4","\ud83d\ude00","\u0000"])"},
+        // A surrogate escape without its partner is kept, and written back as the same escape.
+        {R"(["\ud800","\uDC00x","\ud800\u0041","\ud83d\ud83d\ude00","\ude00\ud83d","\udbff"])",
+         R"(["\ud800","\udc00x","\ud800A","\ud83d\ud83d\ude00","\ude00\ud83d","\udbff"])"},
         // Raw UTF-8 in strings, up to four bytes.
         {"[\"\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\"]", R"(["\u00e4\u20ac\ud83d\ude00\udbff\udfff"])"},
         // The later of two equal keys wins and keeps the first one's place, at every level.
@@ -59,7 +62,7 @@ TEST(JsonReader, RejectsWhatIsNoJsonText) {
         "tru", "nul", "True", "falsey",
         // strings
         R"("abc)", "\"a\tb\"", "\"a\nb\"", R"("\x")", R"("\u12")", R"("\u12G4")", R"("\")",
-        R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")", R"("\ud83d\ud83d")", R"("\ude00\ud83d")",
+        R"("\ud800\u12")", R"("\ud800\uZZZZ")",
         // invalid UTF-8: truncated, stray continuation, overlong, encoded surrogate, beyond U+10FFFF
         "\"\xC3\"", "\"\x80\"", "\"\xC0\xAF\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"",
         "\"\xF4\x90\x80\x80\"", "\"\xF8\x88\x80\x80\x80\"", "\"\xE2\x82\"", "\xFF",

@@ -25,9 +25,11 @@ TEST(JsonWriter, StringsComeOutAsAscii) {
         {"\xF4\x8F\xBF\xBF", R"("\udbff\udfff")"},          // U+10FFFF
         {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
         {std::string("\0\x01\x1F\x7F", 4), R"("\u0000\u0001\u001f\u007f")"},
-        // Bytes that are no UTF-8 (stray, truncated, encoded surrogate) become U+FFFD each.
+        // Bytes that are no UTF-8 (stray, truncated) become U+FFFD each; the three-byte form of
+        // a surrogate is a lone surrogate kept from a file, and goes back as its escape.
         {"a\xFF" "b\xC3", R"("a\ufffdb\ufffd")"},
-        {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},
+        {"\xED\xA0\x80 \xED\xBF\xBF", R"("\ud800 \udfff")"},
+        {"\xED\xA0", R"("\ufffd\ufffd")"},
     };
     for (const Case& c : cases) {
         std::string out;
