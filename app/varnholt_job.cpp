@@ -33,7 +33,12 @@ public:
     }
 
     void set_progress_value(int value) override {
-        on_ui_thread(&window_, [this, value] { window_.progress->setValue(value); });
+        on_ui_thread(&window_, [this, value] {
+            // Files added to a container after planning take the count past the planned total;
+            // the bar ignores a value above its maximum, so the maximum follows the count.
+            if (value > window_.progress->maximum()) window_.progress->setMaximum(value);
+            window_.progress->setValue(value);
+        });
     }
 
     PairTexts read_pair(const std::string& category) override {

@@ -3,7 +3,9 @@
 #include <QProgressBar>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
+#include <utility>
 
 #include "window_fixture.h"
 
@@ -80,6 +82,25 @@ TEST_F(WindowJobTest, ProgressMovesEveryTenthFileAndRestsAtZero) {
     finish_job();
     EXPECT_EQ(window->progress->maximum(), 25);
     EXPECT_EQ(values, (std::vector<int>{10, 20, 0}));
+}
+
+TEST_F(WindowJobTest, FilesAddedAfterPlanningRaiseTheMaximumWithTheValue) {
+    lay_out({"src/Many/f0=m", "src/Many/f1=m", "src/Many/Sub/"});
+    open();
+    // Planning has counted 2 files; when the walk begins, 18 more appear in a folder it has
+    // not listed yet.
+    bool added = false;
+    fs.before(Op::create_dirs, [&](const std::string&) {
+        if (std::exchange(added, true)) return;
+        for (int i = 0; i < 18; ++i) std::ofstream(dir.path() / "src/Many/Sub" / ("g" + std::to_string(i)));
+    });
+    std::vector<std::pair<int, int>> shown;  // value and maximum at each change of the value
+    QObject::connect(window->progress, &QProgressBar::valueChanged,
+                     [&](int v) { shown.emplace_back(v, window->progress->maximum()); });
+    window->tree->topLevelItem(2)->setSelected(true);
+    window->start_link();
+    finish_job();
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{10, 10}, {20, 20}, {0, 20}}));
 }
 
 TEST_F(WindowJobTest, NoSelectionStartsNothingAndASecondStartIsRefused) {
