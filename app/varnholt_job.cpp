@@ -85,9 +85,9 @@ bool Varnholt::job_active() const { return job_active_; }
 
 void Varnholt::closeEvent(QCloseEvent* event) {
     if (job_active_) {
-        // The job holds this lock for the steps of one file and never while it waits for
-        // this thread, so taking it waits at most for the current file: no game file is
-        // left moved aside without its link. Then the process ends without the rest.
+        // The job holds this lock for the steps of one file or one folder removal, and never
+        // while it waits for this thread, so taking it waits at most for the current one: no
+        // game file is left moved aside without its link. Then the process ends without the rest.
         const std::lock_guard steps_done(file_step_lock_);
         hooks_.exit(0);
     }

@@ -42,11 +42,12 @@ void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages) 
 }
 
 void clean_empty_dirs(FileSystem& fs, const std::string& target_root, const std::string& mod_src,
-                      JobMessages& messages) {
+                      JobMessages& messages, std::mutex* removal_lock) {
     walk_bottom_up(fs, mod_src, [&](const WalkStep& step) {
         const std::string rel = winpath::relative(step.path, mod_src);
         const std::string counterpart = rel == "." ? target_root : winpath::join(target_root, rel);
         if (!fs.exists(counterpart)) return true;
+        const auto guard = removal_lock ? std::unique_lock(*removal_lock) : std::unique_lock<std::mutex>();
         bool empty = false;
         try {
             empty = fs.list_dir(counterpart).empty();

@@ -78,10 +78,7 @@ public:
         });
         if (mode_ == JobMode::unlink) {
             JobMessages messages;
-            {
-                const auto guard = lock();
-                clean_empty_dirs(fs_, task.destination, task.container, messages);
-            }
+            clean_empty_dirs(fs_, task.destination, task.container, messages, lock_);
             report(messages);
         }
     }

@@ -37,8 +37,9 @@ public:
 // failure is logged and the job goes on. It does not reset the progress or rescan; that is the
 // window's part once this returns.
 //
-// `file_step_lock`, when given, is held while the steps of one file run (and never while the
-// host is called), so that whoever takes it knows no game file is halfway through its steps.
+// `file_step_lock`, when given, is held while the steps of one file run, or one folder of the
+// clean-up is removed (and never while the host is called), so that whoever takes it knows no
+// game file is halfway through its steps, and waits for one file or folder at most.
 void run_job(FileSystem& fs, JobHost& host, const std::vector<std::string>& row_ids, JobMode mode,
              std::mutex* file_step_lock = nullptr);
 

@@ -1,11 +1,14 @@
 #include "mods/link_job.h"
 
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "faulty_file_system.h"
 #include "fixture_tree.h"
+#include "forwarding_file_system.h"
 #include "native_links.h"
 #include "recording_job_host.h"
 #include "temp_dir.h"
@@ -247,6 +250,47 @@ TEST_F(LinkJobTest, ACounterpartThatCannotBeListedIsLoggedAndTheJobEnds) {
     run(native_file_system(), JobMode::unlink);
     EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"Sub=game file"}));
     expect_messages(host.log_lines(), {"error: Fehler bei Sub: "}, "file in a folder's place");
+}
+
+// Notes for each folder test and removal whether another thread could take the lock now.
+class LockProbe final : public test::ForwardingFileSystem {
+public:
+    LockProbe(FileSystem& inner, std::mutex& lock) : ForwardingFileSystem(inner), lock_(lock) {}
+
+    std::vector<std::string> seen;
+
+    bool exists(const std::string& path) override {
+        note("exists");
+        return inner_.exists(path);
+    }
+    void remove_empty_dir(const std::string& path) override {
+        note("remove");
+        inner_.remove_empty_dir(path);
+    }
+
+private:
+    void note(const char* call) {
+        bool free = false;
+        std::thread([&] {
+            free = lock_.try_lock();
+            if (free) lock_.unlock();
+        }).join();
+        seen.push_back(std::string(call) + (free ? " free" : " held"));
+    }
+
+    std::mutex& lock_;
+};
+
+TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneRemovalAtATime) {
+    // Closing the window takes this lock, so it must come free between two folders.
+    test::write_tree(dir.path(), {"src/Mod/A/B/", "src/Mod/C/", "game/A/B/", "game/C/"});
+    std::mutex lock;
+    LockProbe probe(native_file_system(), lock);
+    run_job(probe, host, {"SavedGames|Mod"}, JobMode::unlink, &lock);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "game"));
+    std::vector<std::string> expected;
+    for (int folder = 0; folder < 4; ++folder) expected.insert(expected.end(), {"exists free", "remove held"});
+    EXPECT_EQ(probe.seen, expected);
 }
 
 TEST_F(LinkJobTest, TasksThatCannotBeDoneChangeNothing) {
