@@ -5,6 +5,7 @@
 #include "mods/file_steps.h"
 #include "mods/folder_walk.h"
 #include "mods/job_message.h"
+#include "platform/same_name.h"
 #include "platform/win_path.h"
 
 namespace varnholt {
@@ -20,12 +21,6 @@ struct Task {
     std::string destination;   // the destination base as typed or chosen
     std::optional<JobMessage> refusal;  // why nothing is done for it
 };
-
-bool starts_with_folder(const std::string& path, const std::string& folder) {
-    if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
-    return path.size() == folder.size() || winpath::is_separator(path[folder.size()]) ||
-           winpath::is_separator(folder.back());
-}
 
 Task plan_task(FileSystem& fs, JobHost& host, const std::string& row_id) {
     const auto bar = row_id.find('|');
@@ -44,7 +39,7 @@ Task plan_task(FileSystem& fs, JobHost& host, const std::string& row_id) {
         task.container = fs.absolute(winpath::join(texts.source, task.name));
         const std::string container = winpath::normalise(task.container);
         const std::string destination = winpath::normalise(fs.absolute(texts.destination));
-        if (starts_with_folder(destination, container))
+        if (winpath::is_within(destination, container, same_name))
             task.refusal = error_line(task.name, "Das Ziel liegt im Container selbst");
     } catch (const FsError& e) {
         task.refusal = error_line(task.name, e.what());

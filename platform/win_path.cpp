@@ -92,6 +92,15 @@ std::string relative(std::string_view path, std::string_view folder) {
     return out.empty() ? "." : out;
 }
 
+bool is_within(std::string_view path, std::string_view folder, bool (*same)(std::string_view, std::string_view)) {
+    const std::vector<std::string> p = comparable_components(path);
+    const std::vector<std::string> f = comparable_components(folder);
+    if (p.size() < f.size()) return false;
+    for (std::size_t i = 0; i < f.size(); ++i)
+        if (!same(p[i], f[i])) return false;
+    return true;
+}
+
 std::string normalise(std::string_view path) {
     const std::string_view drive = drive_of(path);
     std::string_view rest = path.substr(drive.size());

@@ -19,6 +19,11 @@ std::string join(std::string_view first, std::string_view second);
 // path outside the folder, each remaining component of the folder becomes "..".
 std::string relative(std::string_view path, std::string_view folder);
 
+// True when `path` is `folder` or lies below it. Both are split as relative() splits them, the
+// drive and root counting as the first component, and compared component by component with
+// `same`; ".." is not resolved, so both should be normalised.
+bool is_within(std::string_view path, std::string_view folder, bool (*same)(std::string_view, std::string_view));
+
 // Forward slashes become backslashes, doubled separators collapse, "." components go, ".."
 // removes the component before it unless that is a kept "..", a trailing separator goes.
 // Roots stay whole ("C:\", "\", "\\server\share" and its separator); ".." right after a root

@@ -252,6 +252,33 @@ TEST_F(LinkJobTest, ACounterpartThatCannotBeListedIsLoggedAndTheJobEnds) {
     expect_messages(host.log_lines(), {"error: Fehler bei Sub: "}, "file in a folder's place");
 }
 
+TEST_F(LinkJobTest, ADestinationInsideTheContainerIsFoundAsThePlatformComparesNames) {
+    test::write_tree(dir.path(), {"src/Mod/Inner/"});
+    // The container's folder Inner in other letters (the drive's too) and separators.
+    std::string inside = dir.str("src/Mod/Inner");
+    for (char& c : inside) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        else if (c == '\\')
+            c = '/';
+    }
+    host.pairs["SavedGames"].destination = inside;
+    run(native_file_system(), JobMode::unlink);
+#ifdef _WIN32
+    // Windows names one folder by all of these.
+    const std::vector<std::string> expected{"link: Unlink Mod: Mod",
+                                            "error: Fehler bei Mod: Das Ziel liegt im Container selbst",
+                                            "success: Vorgang abgeschlossen."};
+#else
+    // Here the letters make another folder, and the job goes ahead (with nothing to unlink).
+    const std::vector<std::string> expected{"link: Unlink Mod: Mod", "success: Vorgang abgeschlossen."};
+#endif
+    EXPECT_EQ(host.log_lines(), expected);
+    EXPECT_EQ(read_tree(dir.path()), (Tree{"src/", "src/Mod/", "src/Mod/Inner/"}));
+}
+
 // Notes for each folder test and removal whether another thread could take the lock now.
 class LockProbe final : public test::ForwardingFileSystem {
 public:
