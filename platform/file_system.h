@@ -82,7 +82,8 @@ public:
     // Creates the file, or truncates it and rewrites it in place, with exactly these bytes.
     virtual void write_file(const std::string& path, std::string_view bytes) = 0;
     // The path made absolute against the current working directory (text only: nothing
-    // needs to exist, no link is resolved). An absolute path comes back unchanged.
+    // needs to exist, no link is resolved). An absolute path comes back unchanged, except
+    // that on Windows a path rooted without a drive ("\Mods\A") takes the working directory's.
     virtual std::string absolute(const std::string& path) = 0;
 };
 

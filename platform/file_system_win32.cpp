@@ -326,7 +326,11 @@ public:
 
     std::string absolute(const std::string& path) override {
         const char* what = "Cannot make absolute";
-        if (winpath::is_absolute(path)) return path;
+        // "\Mods\A" still depends on the working directory's drive: only a path with its
+        // drive or share stays as it is.
+        const bool rooted_without_drive =
+            !path.empty() && winpath::is_separator(path[0]) && !(path.size() > 1 && winpath::is_separator(path[1]));
+        if (winpath::is_absolute(path) && !rooted_without_drive) return path;
         if (path.find('\0') != std::string::npos) fail(what, path, "the path contains a NUL character");
         const std::optional<std::u16string> wide = utf16::from_utf8(path);
         if (!wide) fail(what, path, "the path is not valid UTF-8");

@@ -272,6 +272,9 @@ TEST_F(Win32FileSystemTest, RelativePathsResolveAgainstTheWorkingDirectory) {
     EXPECT_TRUE(fs.exists("rel.json"));
     EXPECT_EQ(winpath::normalise(fs.absolute("rel.json")), winpath::normalise(at("rel.json")));
     EXPECT_EQ(fs.absolute(at("rel.json")), at("rel.json"));  // absolute paths stay as they are
+    // A rooted path without a drive takes the working directory's, so that no link text
+    // depends on the drive of the folder that holds the link.
+    EXPECT_EQ(fs.absolute("\\Mods\\A"), dir.str().substr(0, 2) + "\\Mods\\A");
 }
 
 // --- Links and junctions: real Windows only ---
