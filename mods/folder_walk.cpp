@@ -9,6 +9,7 @@ namespace {
 struct Listing {
     std::vector<std::string> subfolders;
     std::vector<std::string> files;
+    std::vector<std::string> left_out;
     std::vector<bool> enter;  // per subfolder: a real folder (or junction), not a folder link
 };
 
@@ -22,6 +23,8 @@ bool list(FileSystem& fs, const std::string& path, Listing& out) {
     for (DirEntry& e : entries) {
         if (e.kind == EntryKind::file) {
             out.files.push_back(std::move(e.name));
+        } else if (e.kind == EntryKind::unnamable) {
+            out.left_out.push_back(std::move(e.name));
         } else {
             out.enter.push_back(e.kind == EntryKind::folder);
             out.subfolders.push_back(std::move(e.name));
@@ -34,12 +37,13 @@ template <bool top_down>
 bool walk(FileSystem& fs, const std::string& path, const WalkVisitor& visit) {
     Listing here;
     if (!list(fs, path, here)) return true;
-    if (top_down && !visit(WalkStep{path, here.subfolders, here.files})) return false;
+    const WalkStep step{path, here.subfolders, here.files, here.left_out};
+    if (top_down && !visit(step)) return false;
     for (std::size_t i = 0; i < here.subfolders.size(); ++i) {
         if (!here.enter[i]) continue;
         if (!walk<top_down>(fs, winpath::join(path, here.subfolders[i]), visit)) return false;
     }
-    if (!top_down) return visit(WalkStep{path, here.subfolders, here.files});
+    if (!top_down) return visit(step);
     return true;
 }
 

@@ -10,11 +10,14 @@ namespace varnholt {
 
 // One folder of a walk: its path, and the names of its subfolders and files, each in the
 // platform's listing order (never sorted). Subfolders include links to folders, which the
-// walk lists but does not enter; links to files and broken links count as files.
+// walk lists but does not enter; links to files and broken links count as files. Entries
+// that cannot be named (EntryKind::unnamable) are neither: they are left out, and their
+// names, as the listing shows them, are in `left_out` for whoever reports them.
 struct WalkStep {
     const std::string& path;
     const std::vector<std::string>& subfolders;
     const std::vector<std::string>& files;
+    const std::vector<std::string>& left_out;
 };
 
 // Return false to end the walk there.

@@ -86,6 +86,9 @@ private:
     }
 
     void visit(const Task& task, const WalkStep& step) {
+        // Neither counted nor handled: no path leads to them.
+        for (const std::string& name : step.left_out)
+            host_.log(error_line(name, "Der Name ist kein gültiges UTF-16 und wird übersprungen").text, "error");
         const std::string target_folder =
             winpath::normalise(winpath::join(task.destination, winpath::relative(step.path, task.container)));
         if (mode_ == JobMode::link) {

@@ -20,7 +20,8 @@ std::vector<ModRow> scan_source(FileSystem& fs, std::string_view category, const
 
     std::vector<std::string> names;
     try {
-        for (DirEntry& entry : fs.list_dir(source)) names.push_back(std::move(entry.name));
+        for (DirEntry& entry : fs.list_dir(source))
+            if (entry.kind != EntryKind::unnamable) names.push_back(std::move(entry.name));
     } catch (const FsError&) {
         return {};  // exists but cannot be listed (a file, or access denied)
     }

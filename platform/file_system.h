@@ -18,6 +18,10 @@ enum class EntryKind {
     file,         // anything that is not a folder: plain files, links to files, broken links
     folder,       // a folder, or a directory junction (entered like a folder)
     folder_link,  // a symbolic link to a folder: counted as a subfolder, never entered
+    // An entry whose name no path text can give, so that nothing can be done with it: on
+    // Windows a name that is no valid UTF-16 (a lone surrogate). Its `name` shows U+FFFD
+    // there and serves messages only. The folder walk leaves it out and reports it.
+    unnamable,
 };
 
 struct DirEntry {
@@ -45,7 +49,8 @@ public:
     virtual bool is_dir(const std::string& path) = 0;
 
     // The entries of a folder in the platform's own listing order, without "." and "..".
-    // Fails when the path is no folder or cannot be read.
+    // Fails when the path is no folder or cannot be read; one entry that cannot be named
+    // comes as EntryKind::unnamable and leaves the others alone.
     virtual std::vector<DirEntry> list_dir(const std::string& path) = 0;
     // Renames atomically; fails when anything (a broken link too) is present at `to`.
     virtual void rename_no_replace(const std::string& from, const std::string& to) = 0;

@@ -222,8 +222,10 @@ public:
             const std::wstring_view name(data.cFileName);
             if (name == L"." || name == L"..") continue;
             const std::optional<std::string> utf8 = utf16::to_utf8(to_u16(name));
-            if (!utf8) fail(what, path, "a name in it is not valid UTF-16");
-            entries.push_back({*utf8, kind_of(data, dir)});
+            if (utf8)
+                entries.push_back({*utf8, kind_of(data, dir)});
+            else
+                entries.push_back({utf16::to_utf8_replacing(to_u16(name)), EntryKind::unnamable});
         } while (FindNextFileW(h, &data));
         const DWORD error = GetLastError();
         if (error != ERROR_NO_MORE_FILES) fail(what, path, error);

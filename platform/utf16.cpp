@@ -24,6 +24,27 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+// Converts; a lone surrogate ends the conversion with false, or becomes U+FFFD with `replace`.
+bool convert_to_utf8(std::u16string_view text, bool replace, std::string& out) {
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            append_utf8(out, unit);
+            continue;
+        }
+        const char16_t low = i + 1 < text.size() ? text[i + 1] : u'\0';
+        if (unit > 0xDBFF || low < 0xDC00 || low > 0xDFFF) {
+            if (!replace) return false;
+            append_utf8(out, 0xFFFD);
+            continue;
+        }
+        append_utf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::u16string> from_utf8(std::string_view text) {
@@ -75,19 +96,13 @@ std::optional<std::u16string> from_utf8(std::string_view text) {
 
 std::optional<std::string> to_utf8(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit < 0xD800 || unit > 0xDFFF) {
-            append_utf8(out, unit);
-            continue;
-        }
-        if (unit > 0xDBFF || i + 1 == text.size()) return std::nullopt;
-        const char16_t low = text[i + 1];
-        if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-        append_utf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00));
-        ++i;
-    }
+    if (!convert_to_utf8(text, false, out)) return std::nullopt;
+    return out;
+}
+
+std::string to_utf8_replacing(std::u16string_view text) {
+    std::string out;
+    convert_to_utf8(text, true, out);
     return out;
 }
 

@@ -15,4 +15,8 @@ std::optional<std::u16string> from_utf8(std::string_view text);
 // Nothing for text with a surrogate that is not part of a pair.
 std::optional<std::string> to_utf8(std::u16string_view text);
 
+// As to_utf8, but each surrogate that is not part of a pair becomes U+FFFD: for showing a
+// name that no UTF-8 text can give exactly.
+std::string to_utf8_replacing(std::u16string_view text);
+
 }  // namespace varnholt::utf16

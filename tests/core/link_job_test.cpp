@@ -8,6 +8,7 @@
 
 #include "faulty_file_system.h"
 #include "fixture_tree.h"
+#include "mods/mod_scan.h"
 #include "forwarding_file_system.h"
 #include "native_links.h"
 #include "recording_job_host.h"
@@ -277,6 +278,33 @@ TEST_F(LinkJobTest, ADestinationInsideTheContainerIsFoundAsThePlatformComparesNa
 #endif
     EXPECT_EQ(host.log_lines(), expected);
     EXPECT_EQ(read_tree(dir.path()), (Tree{"src/", "src/Mod/", "src/Mod/Inner/"}));
+}
+
+// Lists, first in every folder, an entry that cannot be named, as the Windows backend gives a
+// name with a lone surrogate.
+class WithAnUnnamableEntry final : public test::ForwardingFileSystem {
+public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+
+    std::vector<DirEntry> list_dir(const std::string& path) override {
+        std::vector<DirEntry> entries = inner_.list_dir(path);
+        entries.insert(entries.begin(), {"odd\xEF\xBF\xBD", EntryKind::unnamable});
+        return entries;
+    }
+};
+
+TEST_F(LinkJobTest, AnEntryThatCannotBeNamedIsLeftOutAloneWithOneLine) {
+    VARNHOLT_NEEDS_REAL_LINKS();
+    test::write_tree(dir.path(), {"src/Mod/a.lua=A", "src/Mod/Sub/b.lua=B"});
+    WithAnUnnamableEntry fs(native_file_system());
+    run(fs, JobMode::link);
+    EXPECT_EQ(read_tree(dir.path() / "game"), expand({"Sub/", "Sub/b.lua->@/Sub/b.lua", "a.lua->@/a.lua"}));
+    const std::string line = "error: Fehler bei odd\xEF\xBF\xBD: Der Name ist kein gültiges UTF-16 und wird übersprungen";
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "max 2", "link: Link Mod: Mod", line, line,
+                                                    "success: Vorgang abgeschlossen."}));
+    // The scan shows the container, without a word about the entry.
+    EXPECT_EQ(scan_source(fs, "SavedGames", dir.str("src"), dir.str("game")),
+              (std::vector<ModRow>{{"SavedGames|Mod", "SavedGames", "Mod", true}}));
 }
 
 // Notes for each folder test and removal whether another thread could take the lock now.

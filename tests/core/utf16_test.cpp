@@ -45,14 +45,23 @@ TEST(Utf16, RejectsMalformedUtf8) {
     for (const char* c : cases) EXPECT_FALSE(from_utf8(c).has_value()) << testing::PrintToString(c);
 }
 
-TEST(Utf16, RejectsUnpairedSurrogates) {
-    const std::u16string cases[] = {
-        {char16_t(0xD83D)},                    // high at the end
-        {char16_t(0xD83D), u'x'},              // high before no low
-        {char16_t(0xDE80)},                    // low alone
-        {char16_t(0xDE80), char16_t(0xD83D)},  // pair in the wrong order
+TEST(Utf16, RejectsUnpairedSurrogatesOrShowsThemAsReplacementCharacters) {
+    struct Case {
+        std::u16string utf16;
+        std::string shown;
     };
-    for (const std::u16string& c : cases) EXPECT_FALSE(to_utf8(c).has_value());
+    const Case cases[] = {
+        {{char16_t(0xD83D)}, "\xEF\xBF\xBD"},                                // high at the end
+        {{char16_t(0xD83D), u'x'}, "\xEF\xBF\xBDx"},                         // high before no low
+        {{char16_t(0xDE80)}, "\xEF\xBF\xBD"},                                // low alone
+        {{char16_t(0xDE80), char16_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // pair in the wrong order
+        {{char16_t(0xD83D), char16_t(0xD83D), char16_t(0xDE80)}, "\xEF\xBF\xBD\xF0\x9F\x9A\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(to_utf8(c.utf16).has_value()) << c.shown;
+        EXPECT_EQ(to_utf8_replacing(c.utf16), c.shown);
+    }
+    EXPECT_EQ(to_utf8_replacing(u"M\u00E4ds \U0001F680"), "M\xC3\xA4" "ds \xF0\x9F\x9A\x80");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // skip under Wine, which has no faithful ones; everything else runs there for real.
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -70,6 +71,27 @@ TEST_F(Win32FileSystemTest, ListsInThePlatformsOrderWithKindsAndExactNames) {
         EXPECT_EQ(e.kind, folder ? EntryKind::folder : EntryKind::file) << e.name;
     }
     EXPECT_TRUE(fs.list_dir(at(umlaut_name)).empty());
+}
+
+TEST_F(Win32FileSystemTest, ANameThatIsNoUtf16IsListedAloneAsUnnamable) {
+    // Windows takes names that are any sequence of 16-bit units, a lone surrogate too.
+    const std::wstring odd = wide(dir.str()) + L"\\odd" + wchar_t(0xD800) + L".lua";
+    const HANDLE h = CreateFileW(odd.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "this file system takes no name with a lone surrogate (Wine 8 refuses it); NTFS on real "
+                        "Windows does, and this test runs there";
+    CloseHandle(h);
+    fs.write_file(at("a.lua"), "x");
+    fs.create_dirs(at("Sub"));
+
+    std::vector<DirEntry> entries = fs.list_dir(dir.str());
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& x, const DirEntry& y) { return x.name < y.name; });
+    std::vector<std::pair<std::string, EntryKind>> listed;
+    for (const DirEntry& e : entries) listed.emplace_back(e.name, e.kind);
+    // The other entries as ever; the odd one shows U+FFFD for the surrogate.
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, EntryKind>>{{"Sub", EntryKind::folder},
+                                                                       {"a.lua", EntryKind::file},
+                                                                       {"odd\xEF\xBF\xBD.lua", EntryKind::unnamable}}));
 }
 
 TEST_F(Win32FileSystemTest, ListingFailsForAFileOrAMissingFolder) {
