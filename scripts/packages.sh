@@ -77,9 +77,8 @@ need_packages() {
     local sizes
     sizes=$(apt_logged install --no-install-recommends --assume-no "${missing[@]}"; \
         awk '/^Need to get/ { get = $4 " " $5 } /^After this operation/ { disk = $4 " " $5 }
-             END { if (get) printf "%s download, %s on disk", get, disk }' "$log")
-    echo "Installing for Varnholt's $purpose: ${missing[*]} (with what they need: ${sizes:-size unknown})."
-    echo "  This takes a few minutes; apt-get's output goes to $log."
+             END { if (get) printf "%s to download, %s on disk", get, disk }' "$log")
+    echo "Installing for Varnholt's $purpose: ${missing[*]} and what they need, ${sizes:-size unknown} (apt-get's output: ${log#"$PWD"/})"
     apt_logged install -y --no-install-recommends "${missing[@]}" || apt_failed
 }
 
