@@ -17,11 +17,11 @@ window_packages=(g++ cmake ninja-build qt6-base-dev libcli11-dev fonts-dejavu-co
 # under Windows, clang with its sanitizer and libFuzzer runtime for the fuzz runs.
 windows_test_packages=(libgtest-dev g++-mingw-w64-x86-64-posix wine wine64)
 fuzz_packages=(clang libclang-rt-dev)
-test_packages=(libgtest-dev "${windows_test_packages[@]}" "${fuzz_packages[@]}")
+test_packages=("${windows_test_packages[@]}" "${fuzz_packages[@]}")
 # The benchmarks count system calls with strace.
 bench_packages=(strace)
-# The Debian package: dpkg-shlibdeps finds its dependencies; the two validators check the
-# desktop entry and the AppStream metadata before they go in.
+# The Debian package: CPack picks out the programs with file and dpkg-shlibdeps finds what they
+# depend on; the two validators check the desktop entry and the AppStream metadata.
 package_packages=(dpkg-dev file desktop-file-utils appstream)
 
 # need_packages PURPOSE PACKAGE...: installs the missing ones, saying in one line what and how
