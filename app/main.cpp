@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "application_identity.h"
+#include "missing_display.h"
 #include "varnholt.h"
 
 int main(int argc, char** argv) {
@@ -7,7 +9,10 @@ int main(int argc, char** argv) {
     // (-platformpluginpath and its kind would load code of the caller's choosing). The
     // elevated relaunch passes the arguments on from the process's own command line.
     int toolkit_argc = argc > 0 ? 1 : 0;
+    varnholt::watch_for_missing_display();
     QApplication app(toolkit_argc, argv);
+    varnholt::end_watch_for_missing_display();
+    varnholt::set_application_identity();
     varnholt::Varnholt window;
     window.show();
     return app.exec();

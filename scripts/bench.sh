@@ -6,8 +6,8 @@
 # $TMPDIR (default /tmp), so TMPDIR=/dev/shm measures on a memory file system instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-scripts/setup.sh
+source scripts/packages.sh
+setup_for bench
 
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNHOLT_BUILD_BENCH=ON \

@@ -8,6 +8,8 @@
 #   VARNHOLT_FUZZ_BUILD    build folder (default build/fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
+setup_for fuzz
 
 build=${VARNHOLT_FUZZ_BUILD:-build/fuzz}
 seconds=${VARNHOLT_FUZZ_SECONDS:-20}

@@ -3,8 +3,8 @@
 # (Qt's offscreen platform: no display needed).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-
-"$root/scripts/setup.sh"
+source "$root/scripts/packages.sh"
+setup_for window
 build="${VARNHOLT_RENDER_BUILD:-$root/build/render}"
 cmake -S "$root/scripts/render" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target render_window

@@ -4,9 +4,12 @@
 #   scripts/run.sh --sample   the window on a sample sandbox laid out in a new temporary folder:
 #                             a few mod containers for both folder pairs, a stand-in game, and a
 #                             varnholt.json pointing at them (the sandbox is left for you to look at)
+# Exit statuses: the window's own; 2 for a wrong argument; 3 when there is no graphical session
+# to show the window in; 4 to 6 when packages are missing (scripts/packages.sh).
 set -euo pipefail
 here=$(pwd)
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/packages.sh"
 
 sample=false
 case "${1:-}" in
@@ -15,10 +18,20 @@ case "${1:-}" in
     *) echo "usage: $0 [--sample]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DVARNHOLT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$root/build/release" -j"$(nproc)" --target varnholt
+# Before anything is installed or built: a window needs somewhere to show. QT_QPA_PLATFORM
+# names a platform that needs no display server (offscreen, vnc, linuxfb, ...).
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+    echo "No graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set, so the window has" >&2
+    echo "nowhere to show. Start this command from a terminal in your desktop session, or run" >&2
+    echo "it headless in a virtual X server:  xvfb-run -a scripts/run.sh --sample" >&2
+    echo "(xvfb-run comes with Debian's package xvfb)." >&2
+    exit 3
+fi
+
+setup_for window
+build="$root/build/release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNHOLT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target varnholt
 
 if $sample; then
     here="$(mktemp -d "${TMPDIR:-/tmp}/varnholt-sample.XXXXXX")"
@@ -26,4 +39,10 @@ if $sample; then
     echo "Sample sandbox: $here"
 fi
 cd "$here"
-exec "$root/build/release/app/varnholt"
+status=0
+"$build/app/varnholt" || status=$?
+if $sample && [ "$status" -eq 3 ]; then
+    # The window could not reach the display server: the sandbox was never seen.
+    rm -rf "$here"
+fi
+exit "$status"

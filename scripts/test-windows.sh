@@ -3,9 +3,11 @@
 # warnings as errors, and runs them through ctest under Wine - headless, in a fresh Wine
 # prefix of their own under the build folder, with a Wine server that is stopped at the end
 # so that nothing is left waiting. Tests that need real symbolic links skip under Wine and
-# say so. Run after scripts/setup.sh.
+# say so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
+setup_for windows-tests
 
 build=build/windows
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -4,8 +4,8 @@
 # errors, whose ctest summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-scripts/setup.sh
+source scripts/packages.sh
+setup_for tests
 
 # The Windows build of the core and its tests, under Wine.
 scripts/test-windows.sh

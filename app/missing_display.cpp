@@ -1,0 +1,36 @@
+#include "missing_display.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace varnholt {
+namespace {
+
+QtMessageHandler previous_handler = nullptr;
+
+void handle_start_up_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        // The only fatal message while the application object is made: no platform could start.
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr,
+                     "varnholt: no display server to show the window on (DISPLAY=%s, WAYLAND_DISPLAY=%s); "
+                     "start it in a desktop session, or headless with: xvfb-run -a varnholt\n",
+                     display ? display : "", wayland ? wayland : "");
+        std::_Exit(3);
+    }
+    // The platform plugin's own account of the failure precedes the fatal message.
+    if (context.category && std::strncmp(context.category, "qt.qpa.", 7) == 0) return;
+    if (previous_handler) previous_handler(type, context, text);
+}
+
+}  // namespace
+
+void watch_for_missing_display() { previous_handler = qInstallMessageHandler(handle_start_up_message); }
+
+void end_watch_for_missing_display() { qInstallMessageHandler(previous_handler); }
+
+}  // namespace varnholt

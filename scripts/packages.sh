@@ -1,0 +1,97 @@
+# Sourced by the commands in scripts/: the Debian packages each purpose needs, and setup_for,
+# which installs those of a purpose that are missing. It also gives the calling script a
+# UTF-8 locale when the caller's is not one (names like "Mäds" and "🚀 Start.lua" must survive
+# every tool on the way, Wine's file functions among them); C.UTF-8 ships with libc.
+#
+# Exit statuses of setup_for, beside 0:
+#   4  packages are missing and cannot be installed: not root, and no sudo or sudo refused
+#   5  packages are missing and there is no apt-get (not a Debian-like system)
+#   6  apt-get failed (its output is shown)
+
+[ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
+
+# What the window needs to build and run: the compiler, CMake and Ninja, Qt's widgets, CLI11 for
+# the command-line program built beside it, and the fonts the window's texts and emoji need.
+window_packages=(g++ cmake ninja-build qt6-base-dev libcli11-dev fonts-dejavu-core fonts-noto-color-emoji)
+# The tests: GoogleTest (its source too, for the Windows build), MinGW-w64 and Wine for the core
+# under Windows, clang with its sanitizer and libFuzzer runtime for the fuzz runs.
+windows_test_packages=(libgtest-dev g++-mingw-w64-x86-64-posix wine wine64)
+fuzz_packages=(clang libclang-rt-dev)
+test_packages=("${windows_test_packages[@]}" "${fuzz_packages[@]}")
+# The benchmarks count system calls with strace.
+bench_packages=(strace)
+# The Debian package: CPack picks out the programs with file and dpkg-shlibdeps finds what they
+# depend on; the two validators check the desktop entry and the AppStream metadata.
+package_packages=(dpkg-dev file desktop-file-utils appstream)
+
+# need_packages PURPOSE PACKAGE...: installs the missing ones, saying in one line what and how
+# much; the package manager's output goes to a log that is shown only when something fails.
+need_packages() {
+    local purpose=$1
+    shift
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    # Each package once, in order.
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
+
+    if ! command -v apt-get >/dev/null; then
+        echo "Varnholt's $purpose needs these packages (Debian's names; your distribution's" >&2
+        echo "are alike): ${missing[*]}" >&2
+        echo "Install them with your package manager, then run this command again." >&2
+        exit 5
+    fi
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null || ! sudo -v; then
+            echo "Varnholt's $purpose needs these packages, and installing them needs root:" >&2
+            echo "  ${missing[*]}" >&2
+            echo "As root, run:" >&2
+            echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+            echo "then run this command again." >&2
+            exit 4
+        fi
+        sudo=(sudo)
+    fi
+
+    local log
+    log="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/setup-${purpose// /-}.log"
+    mkdir -p "$(dirname "$log")"
+    : >"$log"
+    apt_logged() {
+        echo "+ apt-get $*" >>"$log"
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C \
+            apt-get -o DPkg::Lock::Timeout=900 "$@" </dev/null >>"$log" 2>&1
+    }
+    apt_failed() {
+        echo "Installing the packages for Varnholt's $purpose failed; apt-get said:" >&2
+        tail -n 30 "$log" >&2
+        echo "(the whole output is in $log)" >&2
+        exit 6
+    }
+    apt_logged update || apt_failed
+    # apt-get's own summary gives the sizes; --assume-no stops it right there.
+    local sizes
+    sizes=$(apt_logged install --no-install-recommends --assume-no "${missing[@]}"; \
+        awk '/^Need to get/ { get = $4 " " $5 } /^After this operation/ { disk = $4 " " $5 }
+             END { if (get) printf "%s to download, %s on disk", get, disk }' "$log")
+    echo "Installing for Varnholt's $purpose: ${missing[*]} and what they need, ${sizes:-size unknown} (apt-get's output: ${log#"$PWD"/})"
+    apt_logged install -y --no-install-recommends "${missing[@]}" || apt_failed
+}
+
+# setup_for PURPOSE: window (build and run the window), tests (everything the test command
+# runs), windows-tests, fuzz, bench or package (build the Debian package).
+setup_for() {
+    case $1 in
+        window) need_packages window "${window_packages[@]}" ;;
+        tests) need_packages tests "${window_packages[@]}" "${test_packages[@]}" ;;
+        windows-tests) need_packages "Windows tests" "${window_packages[@]}" "${windows_test_packages[@]}" ;;
+        fuzz) need_packages "fuzz runs" "${window_packages[@]}" "${fuzz_packages[@]}" ;;
+        bench) need_packages benchmarks "${window_packages[@]}" "${bench_packages[@]}" ;;
+        package) need_packages package "${window_packages[@]}" "${package_packages[@]}" ;;
+        *) echo "setup_for: unknown purpose $1" >&2; return 2 ;;
+    esac
+}
