@@ -14,11 +14,14 @@ QtMessageHandler previous_handler = nullptr;
 void handle_start_up_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         // The only fatal message while the application object is made: no platform could start.
+        // A platform named in the environment is what failed, so it is named too.
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         std::fprintf(stderr,
-                     "varnholt: no display server to show the window on (DISPLAY=%s, WAYLAND_DISPLAY=%s); "
+                     "varnholt: no display server to show the window on (%s%s%sDISPLAY=%s, WAYLAND_DISPLAY=%s); "
                      "start it in a desktop session, or headless with: xvfb-run -a varnholt\n",
+                     platform ? "QT_QPA_PLATFORM=" : "", platform ? platform : "", platform ? ", " : "",
                      display ? display : "", wayland ? wayland : "");
         std::_Exit(3);
     }
