@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev nlohmann-json3-dev libgtest-dev
+    libcli11-dev
     fonts-dejavu-core fonts-noto-color-emoji
     # Windows build of the core, run under Wine
     g++-mingw-w64-x86-64-posix wine wine64
