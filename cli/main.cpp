@@ -42,6 +42,18 @@ std::vector<std::string> arguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
+// The first argument that is neither an option nor the value of --config.
+std::string first_word(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--config") {
+            ++i;
+            continue;
+        }
+        if (!args[i].empty() && args[i][0] != '-') return args[i];
+    }
+    return {};
+}
+
 struct Choices {
     std::string config = CONFIG_FILE;
     std::vector<std::string> containers;
@@ -106,6 +118,16 @@ int run(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
+        if (app.get_subcommands().empty()) {
+            // CLI11 would only say that a command is required.
+            const std::string unknown = first_word(args);
+            if (!unknown.empty()) {
+                complain("unknown command \"" + unknown +
+                         "\": the commands are list, activate, deactivate, verify, repair and conflicts; see "
+                         "varnholt-cli --help");
+                return usage;
+            }
+        }
         std::string what = e.what();
         while (!what.empty() && (what.back() == '\n' || what.back() == '.')) what.pop_back();
         complain(what + ". See varnholt-cli --help, or COMMAND --help.");

@@ -2,6 +2,7 @@
 #include "exit_status.h"
 #include "interrupt.h"
 #include "mods/verify.h"
+#include "finding_text.h"
 #include "output.h"
 
 namespace varnholt::cli {
@@ -11,10 +12,7 @@ namespace {
 std::string step_line(const RepairStep& s) {
     std::string line = "  " + padded(repair_action_name(s.action), 24) + s.finding.path;
     if (s.action == RepairAction::leave) {
-        line += std::string(" (") + state_name(s.finding.state);
-        if (s.finding.state == TargetState::overridden)
-            line += s.finding.owner ? " by " + s.finding.owner->reference() : std::string(" by a link not of ours");
-        line += "; " + s.option + " would mend it)";
+        line += " (" + finding_text(s.finding) + "; " + s.option + " would mend it)";
     } else if (s.action == RepairAction::replace_link && s.finding.owner) {
         line += " (owner " + s.finding.owner->reference() + ")";
     }

@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "mods/verify.h"
+#include "finding_text.h"
 #include "output.h"
 
 namespace varnholt::cli {
@@ -9,15 +10,6 @@ namespace {
 
 std::string count_of(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string describe(const Finding& f) {
-    std::string text = state_name(f.state);
-    if (f.state == TargetState::overridden)
-        text += f.owner ? " by " + f.owner->reference() : std::string(" by a link not of ours");
-    if (f.backup && f.state != TargetState::orphaned_backup) text += ", backup beside it";
-    if (f.state == TargetState::orphaned_backup) text += f.occupied ? ", a file in front of it" : ", nothing in front of it";
-    return text;
 }
 
 JsonValue problem_json(const Finding& f) {
@@ -52,7 +44,7 @@ int verify_command(Session& session, const std::vector<std::string>& references,
                            (v.problems.empty() ? std::string("no problems") : count_of(static_cast<int>(v.problems.size()), "problem", "problems"));
         print(line + "\n");
         if (c->refusal) print("  " + c->refusal->text + "\n");
-        for (const Finding& f : v.problems) print("  " + padded(describe(f), 44) + " " + f.path + "\n");
+        for (const Finding& f : v.problems) print("  " + padded(finding_text(f), 44) + " " + f.path + "\n");
     }
     if (json) print_json(out);
     return found ? problem : all_well;
