@@ -28,7 +28,7 @@ int conflicts_command(Session& session, bool json) {
         return all_well;
     }
     for (const Conflict& c : conflicts) {
-        print(c.category + "/" + c.path + "\n");
+        print(c.category + ": " + c.path + "\n");
         for (const Container* carrier : c.carriers) {
             std::string line = "  " + carrier->name;
             if (carrier->shown_active) line += " (active)";
