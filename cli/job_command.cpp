@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "exit_status.h"
+#include "interrupt.h"
 #include "mods/job_plan.h"
 #include "output.h"
 
@@ -58,6 +59,7 @@ int job_command(Session& session, JobMode mode, const std::vector<std::string>& 
         print_plan(plan_job(session.fs, session.all, chosen, mode), json);
         return all_well;
     }
+    catch_interrupt();
     std::vector<std::string> row_ids;
     for (const Container* c : chosen) row_ids.push_back(c->row_id());
     run_job(session.fs, session.host, row_ids, mode);

@@ -8,7 +8,6 @@
 
 #include "commands.h"
 #include "exit_status.h"
-#include "interrupt.h"
 #include "platform/file_system.h"
 #include "settings/settings_file.h"
 
@@ -65,7 +64,12 @@ struct Choices {
 
 int run(int argc, char** argv) {
 #ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8);  // the log's icons and the status texts are UTF-8
+    // The log's icons and the status texts are UTF-8; the console gets its own page back at the end.
+    struct ConsolePage {
+        UINT before = GetConsoleOutputCP();
+        ConsolePage() { SetConsoleOutputCP(CP_UTF8); }
+        ~ConsolePage() { SetConsoleOutputCP(before); }
+    } const console_page;
 #endif
     CLI::App app{"Switches DCS mod containers on and off with symbolic links, as the Varnholt window does, "
                  "and checks and repairs them. Reads varnholt.json from the working directory; never writes it.",
@@ -141,7 +145,6 @@ int run(int argc, char** argv) {
         return usage;
     }
     Session session(native, std::move(read.settings));
-    catch_interrupt();
 
     if (list->parsed()) return list_command(session, in.json);
     if (activate->parsed()) return job_command(session, JobMode::link, in.containers, in.all, in.dry_run, in.json);

@@ -31,6 +31,7 @@ int repair_command(Session& session, const std::vector<std::string>& references,
     std::vector<std::vector<RepairStep>> plans;
     for (const Container* c : chosen) plans.push_back(plan_repair(verify_container(session.fs, session.all, *c), options));
 
+    if (!dry_run) catch_interrupt();
     int mended = 0;
     int left = 0;
     int failed = 0;
