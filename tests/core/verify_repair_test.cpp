@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "container_sandbox.h"
+#include "faulty_file_system.h"
 #include "mods/repair.h"
 #include "mods/verify.h"
 #include "native_links.h"
@@ -172,6 +173,27 @@ TEST(VerifyRepair, FindingsRepairsAndTheTreeAfter) {
         EXPECT_EQ(game_folders(box.tree()), after) << c.name;
         EXPECT_EQ(lines(verify_all(box.list(fs))), c.verdicts_after) << c.name;
     }
+}
+
+TEST(VerifyRepair, AFailedStepGivesItsErrorLineAndTheGameKeepsItsFile) {
+    VARNHOLT_NEEDS_REAL_LINKS();
+    ContainerSandbox box;
+    box.write({"sg/A/a.lua=A", "sg/A/b.lua=A", "sg/A/c.lua=A", "game/a.lua->@/sg/A/a.lua", "game/b.lua=update",
+               "game/c.lua=update", "game/c.lua.orig=stock"});
+    test::FaultyFileSystem fs(native_file_system());
+    fs.fail_on(test::FaultyFileSystem::Op::create_file_symlink, "b.lua");
+    fs.fail_on(test::FaultyFileSystem::Op::remove_file, "c.lua.orig");
+    const ContainerList all = box.list(fs);
+    const std::vector<RepairStep> steps =
+        plan_repair(verify_container(fs, all, all.front()), {.drop_old_backups = true});
+    ASSERT_EQ(steps.size(), 2U);
+    for (const RepairStep& step : steps) {
+        const JobMessages errors = apply_repair_step(fs, step);
+        ASSERT_EQ(errors.size(), 1U) << step.finding.path;
+        EXPECT_EQ(errors[0].text.rfind("Fehler bei " + step.finding.path + ": Injected", 0), 0U) << errors[0].text;
+    }
+    EXPECT_EQ(game_folders(box.tree()),
+              (Tree{"game/a.lua->@/sg/A/a.lua", "game/b.lua=update", "game/c.lua.orig=stock", "game/c.lua=update"}));
 }
 
 }  // namespace
