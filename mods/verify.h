@@ -30,7 +30,6 @@ struct Finding {
     const Container* owner = nullptr;  // overridden: the container the link belongs to, when ours
     FileTarget file;                   // the paths the job uses for it
     std::string target_folder;
-    bool operator==(const Finding&) const = default;
 };
 
 struct Verdict {
