@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "cli_run.h"
 #include "container_sandbox.h"
@@ -43,6 +42,15 @@ std::vector<std::string> lines_of(const std::string& text) {
         lines.push_back(text.substr(start, end - start));
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
+}
+
+// "[HH:MM:SS] " with a time of day.
+bool starts_with_time(const std::string& line) {
+    if (line.size() < 11 || line[0] != '[' || line[3] != ':' || line[6] != ':' || line.compare(9, 2, "] ") != 0)
+        return false;
+    for (const int at : {1, 2, 4, 5, 7, 8})
+        if (line[at] < '0' || line[at] > '9') return false;
+    return line.compare(1, 2, "24") < 0 && line[4] < '6' && line[7] < '6';
 }
 
 TEST(Cli, ExitStatuses) {
@@ -99,8 +107,7 @@ TEST(Cli, JobLinesOnStandardOutputAndTheStatusOfAnErrorLine) {
     EXPECT_EQ(ok.err, "");
     const std::vector<std::string> lines = lines_of(ok.out);
     ASSERT_EQ(lines.size(), 2U) << ok.out;
-    const std::regex time("^\\[[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\] ");
-    EXPECT_TRUE(std::regex_search(lines[0], time)) << lines[0];
+    EXPECT_TRUE(starts_with_time(lines[0])) << lines[0];
     EXPECT_EQ(lines[0].substr(11), "\U0001F517 Link Mod: A");
     EXPECT_EQ(lines[1].substr(11), "\u2705 Vorgang abgeschlossen.");
 
