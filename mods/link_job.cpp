@@ -61,6 +61,9 @@ public:
     JobRun(FileSystem& fs, JobHost& host, JobMode mode, std::mutex* lock)
         : fs_(fs), host_(host), mode_(mode), lock_(lock) {}
 
+    bool stopped() const { return stopped_; }
+    int handled() const { return handled_; }
+
     void run(const Task& task) {
         host_.log(start_line(task.name), "link");
         if (task.refusal) {
@@ -69,7 +72,7 @@ public:
         }
         walk_top_down(fs_, task.container, [&](const WalkStep& step) {
             visit(task, step);
-            return true;
+            return !stopped_;
         });
         if (mode_ == JobMode::unlink) {
             JobMessages messages;
@@ -103,6 +106,10 @@ private:
         }
         JobMessages messages;
         for (const std::string& name : step.files) {
+            if (host_.stop_requested()) {
+                stopped_ = true;
+                return;
+            }
             if (name.find_first_of("\\/") != std::string::npos) {
                 // Where a backslash may stand in a name (POSIX), the path of such a file would
                 // name another one; it is left out.
@@ -140,6 +147,7 @@ private:
     JobMode mode_;
     std::mutex* lock_;
     int handled_ = 0;
+    bool stopped_ = false;
 };
 
 }  // namespace
@@ -158,13 +166,24 @@ void run_job(FileSystem& fs, JobHost& host, const std::vector<std::string>& row_
 
     JobRun job(fs, host, mode, file_step_lock);
     for (const Task& task : tasks) {
+        if (job.stopped()) break;
         try {
             job.run(task);
         } catch (const std::exception& e) {
             host.log(error_line(task.name, e.what()).text, "error");
         }
     }
-    host.log("Vorgang abgeschlossen.", "success");
+    if (job.stopped())
+        host.log("Vorgang abgebrochen nach " + std::to_string(job.handled()) + " von " + std::to_string(planned) +
+                     " Dateien.",
+                 "warn");
+    else
+        host.log("Vorgang abgeschlossen.", "success");
+}
+
+JobTask resolve_task(FileSystem& fs, JobHost& host, const std::string& row_id) {
+    Task task = plan_task(fs, host, row_id);
+    return {std::move(task.name), std::move(task.container), std::move(task.destination), std::move(task.refusal)};
 }
 
 }  // namespace varnholt

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "mods/job_message.h"
 #include "platform/file_system.h"
 
 namespace varnholt {
@@ -29,11 +31,26 @@ public:
     virtual void set_progress_value(int value) = 0;
     // The current source and destination texts of the pair a category label belongs to.
     virtual PairTexts read_pair(const std::string& category) = 0;
+    // Asked before each file: true ends the job there, once the steps of the file before it
+    // are done. The window never stops a job; a command line stops on Ctrl-C.
+    virtual bool stop_requested() { return false; }
 };
+
+// One container of a job as planning resolves its row id.
+struct JobTask {
+    std::string name;                   // the container's folder name
+    std::string container;              // absolute, as the link texts name it
+    std::string destination;            // the destination base as typed or chosen
+    std::optional<JobMessage> refusal;  // why the job does nothing for it
+};
+
+// What the job makes of a row id, with the texts `host` gives for its pair.
+JobTask resolve_task(FileSystem& fs, JobHost& host, const std::string& row_id);
 
 // Links or unlinks the containers of the given row ids ("SavedGames|MyMod") into their game
 // folders, file by file, reporting to `host`: a start line per container, a line per failure,
-// the progress every tenth file, and "Vorgang abgeschlossen." at the end. Never throws: every
+// the progress every tenth file, and "Vorgang abgeschlossen." at the end (a warning with the count
+// of files done instead, when the host asked it to stop). Never throws: every
 // failure is logged and the job goes on. It does not reset the progress or rescan; that is the
 // window's part once this returns.
 //

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace varnholt {
@@ -12,6 +13,14 @@ namespace varnholt {
 class FsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    FsError(const std::string& what, std::error_code code) : std::runtime_error(what), code_(code) {}
+
+    // The platform's own error: errno in the generic category, a Win32 error code in the
+    // system category. Empty for failures that have none (an invalid path, an injected fault).
+    const std::error_code& code() const noexcept { return code_; }
+
+private:
+    std::error_code code_;
 };
 
 enum class EntryKind {
@@ -57,6 +66,11 @@ public:
     // Deletes the symbolic link (or junction) at the path itself, never what it points to.
     // Fails when the path is no link.
     virtual void remove_link(const std::string& path) = 0;
+    // The text of the symbolic link at the path, as it was stored (a POSIX backend gives "/"
+    // where the link was made with "\"). Fails when the path is no symbolic link.
+    virtual std::string read_link(const std::string& path) = 0;
+    // Deletes the ordinary file at the path; fails for a link, a folder, or nothing there.
+    virtual void remove_file(const std::string& path) = 0;
     // Creates a symbolic link to a file at `path` whose link text is `target` (its
     // separators become the platform's). Fails when anything is present at `path`.
     virtual void create_file_symlink(const std::string& path, const std::string& target) = 0;

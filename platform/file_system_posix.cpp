@@ -31,11 +31,12 @@ std::string native(const std::string& path) {
 }
 
 [[noreturn]] void fail(const char* what, const std::string& path, int error) {
-    throw FsError(std::string(what) + " '" + path + "': " + std::strerror(error));
+    throw FsError(std::string(what) + " '" + path + "': " + std::strerror(error), {error, std::generic_category()});
 }
 
 [[noreturn]] void fail(const char* what, const std::string& from, const std::string& to, int error) {
-    throw FsError(std::string(what) + " '" + from + "' -> '" + to + "': " + std::strerror(error));
+    throw FsError(std::string(what) + " '" + from + "' -> '" + to + "': " + std::strerror(error),
+                  {error, std::generic_category()});
 }
 
 int rename_noreplace(const char* from, const char* to) {
@@ -102,6 +103,29 @@ public:
         if (::lstat(p.c_str(), &st) != 0) fail("Cannot delete link", path, errno);
         if (!S_ISLNK(st.st_mode)) fail("Cannot delete link", path, EINVAL);
         if (::unlink(p.c_str()) != 0) fail("Cannot delete link", path, errno);
+    }
+
+    std::string read_link(const std::string& path) override {
+        const std::string p = native(path);
+        std::string text(256, '\0');
+        for (;;) {
+            const ssize_t length = ::readlink(p.c_str(), text.data(), text.size());
+            if (length < 0) fail("Cannot read link", path, errno);
+            if (static_cast<std::size_t>(length) < text.size()) {
+                text.resize(static_cast<std::size_t>(length));
+                return text;
+            }
+            text.resize(text.size() * 2);  // may have been cut short
+        }
+    }
+
+    void remove_file(const std::string& path) override {
+        const std::string p = native(path);
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) fail("Cannot delete", path, errno);
+        if (S_ISDIR(st.st_mode)) fail("Cannot delete", path, EISDIR);
+        if (S_ISLNK(st.st_mode)) fail("Cannot delete", path, EINVAL);
+        if (::unlink(p.c_str()) != 0) fail("Cannot delete", path, errno);
     }
 
     void create_file_symlink(const std::string& path, const std::string& target) override {

@@ -3,6 +3,7 @@
 // so that paths beyond 260 characters work. std::filesystem is no help here: MinGW's has no
 // symbolic links, and its rename replaces an existing file.
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "platform/file_system.h"
 #include "platform/long_path.h"
+#include "platform/reparse_data.h"
 #include "platform/utf16.h"
 #include "platform/win_path.h"
 
@@ -42,7 +44,8 @@ std::string system_message(DWORD error) {
 }
 
 [[noreturn]] void fail(const char* what, const std::string& path, DWORD error) {
-    fail(what, path, system_message(error));
+    throw FsError(std::string(what) + " '" + path + "': " + system_message(error),
+                  {static_cast<int>(error), std::system_category()});
 }
 
 struct HandleCloser {
@@ -253,6 +256,34 @@ public:
         const bool removed = (own->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? RemoveDirectoryW(p.c_str())
                                                                                    : DeleteFileW(p.c_str());
         if (!removed) fail(what, path, GetLastError());
+    }
+
+    std::string read_link(const std::string& path) override {
+        const char* what = "Cannot read link";
+        const std::wstring p = native_or_fail(what, path);
+        const Handle h = open_for_attributes(p, false);
+        if (!h) fail(what, path, GetLastError());
+        std::string data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE, '\0');
+        DWORD got = 0;
+        if (!DeviceIoControl(h.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(), static_cast<DWORD>(data.size()),
+                             &got, nullptr))
+            fail(what, path, GetLastError());  // ERROR_NOT_A_REPARSE_POINT for an ordinary file
+        data.resize(got);
+        const std::optional<std::u16string> text = winpath::symlink_text_from_reparse_data(data);
+        if (!text) fail(what, path, "it is no symbolic link");
+        std::optional<std::string> utf8 = utf16::to_utf8(*text);
+        if (!utf8) fail(what, path, "the link text is not valid UTF-16");
+        return std::move(*utf8);
+    }
+
+    void remove_file(const std::string& path) override {
+        const char* what = "Cannot delete";
+        const std::wstring p = native_or_fail(what, path);
+        const DWORD attributes = GetFileAttributesW(p.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) fail(what, path, GetLastError());
+        if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+            fail(what, path, "it is a folder or a link, not a file");
+        if (!DeleteFileW(p.c_str())) fail(what, path, GetLastError());
     }
 
     void create_file_symlink(const std::string& path, const std::string& target) override {

@@ -26,6 +26,7 @@ file "Game/DCS World/Mods/terrains/Caucasus/shadows.lua" "shadows = 2"
 # Containers for the per-user folder.
 file "Mods/SavedGames/Kneeboard Charts F-16C/Kneeboard/F-16C/01_airfields.txt" "airfield list (mod)"
 file "Mods/SavedGames/Kneeboard Charts F-16C/Kneeboard/F-16C/02_frequencies.txt" "frequencies"
+file "Mods/SavedGames/Kneeboard Charts F-16C/Kneeboard/F-16C/03_checklists.txt" "checklists"
 file "Mods/SavedGames/Better Options/Config/options.lua" "options = { graphics = { visibRange = \"Extreme\" } }"
 file "Mods/SavedGames/Cockpit Liveries/Liveries/Cockpit_F-16C/custom/description.lua" "name = \"custom\""
 file "Mods/SavedGames/Input Profiles/Config/Input/F-16C/joystick/Throttle.diff.lua" "local diff = {}"
@@ -33,6 +34,8 @@ file "Mods/SavedGames/notes.txt" "a plain file beside the containers: not listed
 
 # Containers for the main folder.
 file "Mods/Root/Clear Water Shader/Bin/shaders/water.fx" "// water"
+file "Mods/Root/Clear Water Shader/Bin/shaders/foam.fx" "// foam"
+file "Mods/Root/Clear Water Shader/Bin/shaders/reflections.fx" "// reflections"
 file "Mods/Root/Caucasus Shadows/Mods/terrains/Caucasus/shadows.lua" "shadows = 4"
 file "Mods/Root/Quiet Menu Music/Sounds/Music/menu.txt" "silence"
 
@@ -42,10 +45,12 @@ link() {  # link CONTAINER_FILE GAME_FILE
     if [ -e "$2" ]; then mv "$2" "$2.orig"; fi
     ln -s "$1" "$2"
 }
-for f in 01_airfields.txt 02_frequencies.txt; do
+for f in 01_airfields.txt 02_frequencies.txt 03_checklists.txt; do
     link "$src_sg/Kneeboard Charts F-16C/Kneeboard/F-16C/$f" "$dst_sg/Kneeboard/F-16C/$f"
 done
-link "$src_root/Clear Water Shader/Bin/shaders/water.fx" "$dst_root/Bin/shaders/water.fx"
+for f in water.fx foam.fx reflections.fx; do
+    link "$src_root/Clear Water Shader/Bin/shaders/$f" "$dst_root/Bin/shaders/$f"
+done
 
 json() {  # a JSON string's inside: backslashes and quotation marks escaped
     local s=${1//\\/\\\\}

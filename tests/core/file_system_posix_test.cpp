@@ -106,6 +106,29 @@ TEST_F(PosixFileSystemTest, LinksAreCreatedAndDeletedNotWhatTheyPointTo) {
     EXPECT_EQ(read_tree(dir.path()), (test::Tree{"game/", "mod/", "mod/x.lua=mod"}));
 }
 
+TEST_F(PosixFileSystemTest, LinkTextsAreReadAndOnlyOrdinaryFilesDeleted) {
+    write_tree(dir.path(), {"mod/x.lua=mod", "game/x.lua->../mod/x.lua", "game/broken->nowhere", "game/f=f", "game/d/"});
+    EXPECT_EQ(fs.read_link(win("game\\x.lua")), "../mod/x.lua");
+    EXPECT_EQ(fs.read_link(win("game\\broken")), "nowhere");
+    // Not a link and nothing there are told apart by the error code.
+    try {
+        fs.read_link(win("game\\f"));
+        ADD_FAILURE() << "read_link of a file";
+    } catch (const FsError& e) {
+        EXPECT_EQ(e.code(), std::error_code(EINVAL, std::generic_category()));
+    }
+    try {
+        fs.read_link(win("game\\missing"));
+        ADD_FAILURE() << "read_link of nothing";
+    } catch (const FsError& e) {
+        EXPECT_EQ(e.code(), std::error_code(ENOENT, std::generic_category()));
+    }
+    for (const char* refused : {"game\\x.lua", "game\\broken", "game\\d", "game\\missing"})
+        EXPECT_THROW(fs.remove_file(win(refused)), FsError) << refused;
+    fs.remove_file(win("game\\f"));
+    EXPECT_EQ(read_tree(dir.path() / "game"), (test::Tree{"broken->nowhere", "d/", "x.lua->../mod/x.lua"}));
+}
+
 TEST_F(PosixFileSystemTest, TheCombinedStepsTouchNothingThatIsTheWrongKind) {
     write_tree(dir.path(), {"mod/x=mod", "game/file=game", "game/folder/", "game/broken->nowhere",
                             "game/link->../mod/x"});

@@ -185,6 +185,16 @@ TEST_F(LinkJobTest, RowsInOrderWithBothPairs) {
     EXPECT_EQ(read_tree(dir.path() / "install"), (Tree{"y->" + dir.str("root/C/y")}));
 }
 
+TEST_F(LinkJobTest, AStopEndsTheJobBetweenFiles) {
+    VARNHOLT_NEEDS_REAL_LINKS();
+    test::write_tree(dir.path(), {"src/Mod/a=1", "src/Mod/b=2", "src/Mod/c=3", "src/Mod/d=4", "src/Mod/e=5", "src/Next/f=6"});
+    host.stop_after = 2;
+    run(native_file_system(), JobMode::link, {"SavedGames|Mod", "SavedGames|Next"});
+    EXPECT_EQ(read_tree(dir.path() / "game").size(), 2U) << "two files linked, then the stop";
+    EXPECT_EQ(host.log_lines(), (std::vector<std::string>{"link: Link Mod: Mod",
+                                                          "warn: Vorgang abgebrochen nach 2 von 6 Dateien."}));
+}
+
 TEST_F(LinkJobTest, ARelativeSourceGivesAbsoluteLinkTexts) {
     VARNHOLT_NEEDS_REAL_LINKS();
     test::write_tree(dir.path(), {"src/Mod/x.lua=mod"});

@@ -54,6 +54,14 @@ void FaultyFileSystem::remove_link(const std::string& path) {
     maybe_throw(Op::remove_link, path);
     inner_.remove_link(path);
 }
+std::string FaultyFileSystem::read_link(const std::string& path) {
+    maybe_throw(Op::read_link, path);
+    return inner_.read_link(path);
+}
+void FaultyFileSystem::remove_file(const std::string& path) {
+    maybe_throw(Op::remove_file, path);
+    inner_.remove_file(path);
+}
 void FaultyFileSystem::create_file_symlink(const std::string& path, const std::string& target) {
     maybe_throw(Op::create_file_symlink, path);
     inner_.create_file_symlink(path, target);

@@ -17,7 +17,8 @@ class FaultyFileSystem final : public FileSystem {
 public:
     enum class Op {
         exists, present, is_symlink, is_dir, list_dir, rename_no_replace, remove_link,
-        create_file_symlink, create_dirs, remove_empty_dir, read_file, write_file, absolute,
+        create_file_symlink, create_dirs, remove_empty_dir, read_file, write_file, absolute, read_link,
+        remove_file,
     };
 
     explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
@@ -44,6 +45,8 @@ public:
     std::vector<DirEntry> list_dir(const std::string& path) override;
     void rename_no_replace(const std::string& from, const std::string& to) override;
     void remove_link(const std::string& path) override;
+    std::string read_link(const std::string& path) override;
+    void remove_file(const std::string& path) override;
     void create_file_symlink(const std::string& path, const std::string& target) override;
     void create_dirs(const std::string& path) override;
     void remove_empty_dir(const std::string& path) override;

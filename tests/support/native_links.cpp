@@ -4,11 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <winioctl.h>
 
-#include <cstring>
-#include <vector>
-
+#include "platform/file_system.h"
 #include "platform/utf16.h"
 #endif
 
@@ -41,18 +38,6 @@ std::wstring wide(const std::string& text) {
     const std::u16string w = utf16::from_utf8(text).value();
     return std::wstring(w.begin(), w.end());
 }
-
-// The reparse data of a symbolic link: the fixed part, then the names' characters.
-struct SymlinkReparseHeader {
-    DWORD tag;
-    WORD data_length;
-    WORD reserved;
-    WORD substitute_offset;
-    WORD substitute_length;
-    WORD print_offset;
-    WORD print_length;
-    ULONG flags;
-};
 
 }  // namespace
 
@@ -90,28 +75,7 @@ bool is_symlink_at(const std::filesystem::path& path) {
 }
 
 std::string symlink_text(const std::filesystem::path& link) {
-    const HANDLE h = CreateFileW(link.wstring().c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open the link " + utf8(link.wstring()));
-    std::vector<char> buffer(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
-    DWORD got = 0;
-    const bool read = DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
-                                      static_cast<DWORD>(buffer.size()), &got, nullptr);
-    CloseHandle(h);
-    SymlinkReparseHeader header{};
-    if (!read || got < sizeof header) throw std::runtime_error("cannot read the link " + utf8(link.wstring()));
-    std::memcpy(&header, buffer.data(), sizeof header);
-    if (header.tag != IO_REPARSE_TAG_SYMLINK) throw std::runtime_error("no symbolic link: " + utf8(link.wstring()));
-    // The print name is the text as given; the substitute name may carry the "\??\" prefix.
-    const bool use_print = header.print_length > 0;
-    const std::size_t end = sizeof header + (use_print ? header.print_offset + header.print_length
-                                                       : header.substitute_offset + header.substitute_length);
-    if (end > got) throw std::runtime_error("cannot read the link " + utf8(link.wstring()));
-    std::wstring text((use_print ? header.print_length : header.substitute_length) / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), buffer.data() + sizeof header + (use_print ? header.print_offset : header.substitute_offset),
-                text.size() * sizeof(wchar_t));
-    if (!use_print && text.rfind(L"\\??\\", 0) == 0) text.erase(0, 4);
-    return utf8(text);
+    return native_file_system().read_link(utf8(link.wstring()));
 }
 
 #endif

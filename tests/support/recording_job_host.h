@@ -14,6 +14,7 @@ class RecordingJobHost final : public JobHost {
 public:
     std::map<std::string, PairTexts> pairs;  // by category label
     std::vector<std::string> calls;
+    int stop_after = -1;  // when not negative: asked for a stop this many times, it says yes
 
     void log(const std::string& message, const std::string& level) override { calls.push_back(level + ": " + message); }
     void set_progress_maximum(int maximum) override { calls.push_back("max " + std::to_string(maximum)); }
@@ -22,6 +23,8 @@ public:
         calls.push_back("read " + category);
         return pairs[category];
     }
+
+    bool stop_requested() override { return stop_after >= 0 && stop_after-- == 0; }
 
     // The log calls alone.
     std::vector<std::string> log_lines() const;

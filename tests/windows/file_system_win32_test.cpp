@@ -325,6 +325,28 @@ TEST_F(Win32FileSystemTest, FileLinksAreLinksWithTheTextAsGiven) {
     EXPECT_FALSE(fs.is_symlink(at("taken.lua")));
 }
 
+TEST_F(Win32FileSystemTest, LinkTextsAreReadAsGivenAndOnlyOrdinaryFilesDeleted) {
+    VARNHOLT_NEEDS_REAL_LINKS();
+    fs.create_dirs(at("mod"));
+    fs.write_file(at("mod\\x.lua"), "mod file");
+    fs.write_file(at("f.lua"), "game file");
+    fs.create_file_symlink(at("relative.lua"), "mod/x.lua");
+    fs.create_file_symlink(at("absolute.lua"), at("mod\\x.lua"));
+    EXPECT_EQ(fs.read_link(at("relative.lua")), "mod\\x.lua");
+    EXPECT_EQ(fs.read_link(at("absolute.lua")), at("mod\\x.lua"));
+    try {
+        fs.read_link(at("f.lua"));
+        ADD_FAILURE() << "read_link of a file";
+    } catch (const FsError& e) {
+        EXPECT_EQ(e.code(), std::error_code(ERROR_NOT_A_REPARSE_POINT, std::system_category()));
+    }
+    EXPECT_THROW(fs.remove_file(at("relative.lua")), FsError);
+    EXPECT_THROW(fs.remove_file(at("mod")), FsError);
+    fs.remove_file(at("f.lua"));
+    EXPECT_FALSE(fs.present(at("f.lua")));
+    EXPECT_EQ(fs.read_file(at("mod\\x.lua")), "mod file");
+}
+
 TEST_F(Win32FileSystemTest, ListingTellsLinksToFoldersFromOtherLinks) {
     VARNHOLT_NEEDS_REAL_LINKS();
     fs.create_dirs(at("target"));

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mods/link_job.h"
+#include "mods/repair.h"
+#include "session.h"
+
+namespace varnholt::cli {
+
+// Each returns the exit status (see exit_status.h).
+int list_command(Session& session, bool json);
+int job_command(Session& session, JobMode mode, const std::vector<std::string>& references, bool all, bool dry_run,
+                bool json);
+int verify_command(Session& session, const std::vector<std::string>& references, bool json);
+int repair_command(Session& session, const std::vector<std::string>& references, const RepairOptions& options,
+                   bool dry_run);
+int conflicts_command(Session& session, bool json);
+
+// The containers the references name, or all of them for none; on a bad reference the one
+// line that says so is written to standard error and `ok` is false.
+std::vector<const Container*> chosen_or_all(const Session& session, const std::vector<std::string>& references,
+                                            bool& ok);
+
+// Writes "varnholt-cli: " and the message to standard error.
+void complain(const std::string& message);
+
+}  // namespace varnholt::cli

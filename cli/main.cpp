@@ -1,0 +1,161 @@
+// varnholt-cli: the window's jobs without the window, plus a dry run, verify, repair and
+// conflicts. It reads the window's settings file and never writes it.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "exit_status.h"
+#include "platform/file_system.h"
+#include "settings/settings_file.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/utf16.h"
+#endif
+
+namespace varnholt::cli {
+
+namespace {
+
+// The arguments in UTF-8. On Windows the C runtime gives them in the ANSI code page, which
+// cannot hold every folder name; the system's UTF-16 command line can.
+std::vector<std::string> arguments(int argc, char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide != nullptr) {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i) {
+            const std::wstring_view arg(wide[i]);
+            out.push_back(utf16::to_utf8(std::u16string(arg.begin(), arg.end())).value_or("\xEF\xBF\xBD"));
+        }
+        LocalFree(wide);
+        return out;
+    }
+#endif
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+// The first argument that is neither an option nor the value of --config.
+std::string first_word(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--config") {
+            ++i;
+            continue;
+        }
+        if (!args[i].empty() && args[i][0] != '-') return args[i];
+    }
+    return {};
+}
+
+struct Choices {
+    std::string config = CONFIG_FILE;
+    std::vector<std::string> containers;
+    bool json = false;
+    bool all = false;
+    bool dry_run = false;
+    RepairOptions repair;
+};
+
+int run(int argc, char** argv) {
+#ifdef _WIN32
+    // The log's icons and the status texts are UTF-8; the console gets its own page back at the end.
+    struct ConsolePage {
+        UINT before = GetConsoleOutputCP();
+        ConsolePage() { SetConsoleOutputCP(CP_UTF8); }
+        ~ConsolePage() { SetConsoleOutputCP(before); }
+    } const console_page;
+#endif
+    CLI::App app{"Switches DCS mod containers on and off with symbolic links, as the Varnholt window does, "
+                 "and checks and repairs them. Reads varnholt.json from the working directory; never writes it.",
+                 "varnholt-cli"};
+    app.require_subcommand(1);
+    Choices in;
+    CLI::Option* config =
+        app.add_option("--config", in.config, "The settings file to read instead of varnholt.json in the working directory")
+            ->option_text("FILE");
+    const std::string container_help =
+        "SavedGames/NAME or \"DCS Root/NAME\" (category and folder name, as 'list' shows them), or NAME alone when only "
+        "one pair has a container of that name";
+
+    CLI::App* list = app.add_subcommand("list", "Every container of both pairs in the window's order, with its status");
+    list->add_flag("--json", in.json, "An array of objects: container, category, name, status, active");
+
+    CLI::App* activate = app.add_subcommand("activate", "Links the containers' files into the game folders");
+    CLI::App* deactivate = app.add_subcommand("deactivate", "Deletes the containers' links and restores the game's files");
+    for (CLI::App* job : {activate, deactivate}) {
+        job->add_option("CONTAINER", in.containers, container_help);
+        job->add_flag("--all", in.all, "Every container of both pairs");
+        CLI::Option* dry = job->add_flag("--dry-run", in.dry_run, "Shows what the job would do per file; changes nothing");
+        job->add_flag("--json", in.json, "With --dry-run: an array of objects: container, path, action, owner")->needs(dry);
+    }
+
+    CLI::App* verify = app.add_subcommand("verify", "Checks every file of the containers against the game folders");
+    verify->add_option("CONTAINER", in.containers, container_help + "; every container when none is named");
+    verify->add_flag("--json", in.json, "An array of objects: container, active, files, linked, problems");
+
+    CLI::App* repair = app.add_subcommand(
+        "repair", "Puts the containers' files back as an activation (or, for one not active, a deactivation) leaves them");
+    repair->add_option("CONTAINER", in.containers, container_help + "; every container when none is named");
+    repair->add_flag("--dry-run", in.dry_run, "Shows what repair would do; changes nothing");
+    repair->add_flag("--drop-old-backups", in.repair.drop_old_backups,
+                     "Where the game put a new file in front of an old NAME.orig: delete the old backup (for an active "
+                     "container the new file then becomes the backup and is linked)");
+    repair->add_flag("--take-over", in.repair.take_over,
+                     "Where a link to another container's (or any other) file stands: replace it with this container's");
+
+    CLI::App* conflicts = app.add_subcommand(
+        "conflicts", "Files that more than one container of the same pair carries, and which of them is linked");
+    conflicts->add_flag("--json", in.json, "An array of objects: category, path, containers, linked, active");
+
+    std::vector<std::string> args = arguments(argc, argv);
+    std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        if (app.get_subcommands().empty()) {
+            // CLI11 would only say that a command is required.
+            const std::string unknown = first_word(args);
+            if (!unknown.empty()) {
+                complain("unknown command \"" + unknown +
+                         "\": the commands are list, activate, deactivate, verify, repair and conflicts; see "
+                         "varnholt-cli --help");
+                return usage;
+            }
+        }
+        std::string what = e.what();
+        while (!what.empty() && (what.back() == '\n' || what.back() == '.')) what.pop_back();
+        complain(what + ". See varnholt-cli --help, or COMMAND --help.");
+        return usage;
+    }
+
+    FileSystem& native = native_file_system();
+    SettingsRead read = read_settings(native, in.config, config->count() > 0);
+    if (!read.problem.empty()) {
+        complain(read.problem);
+        return usage;
+    }
+    Session session(native, std::move(read.settings));
+
+    if (list->parsed()) return list_command(session, in.json);
+    if (activate->parsed()) return job_command(session, JobMode::link, in.containers, in.all, in.dry_run, in.json);
+    if (deactivate->parsed()) return job_command(session, JobMode::unlink, in.containers, in.all, in.dry_run, in.json);
+    if (verify->parsed()) return verify_command(session, in.containers, in.json);
+    if (repair->parsed()) return repair_command(session, in.containers, in.repair, in.dry_run);
+    return conflicts_command(session, in.json);
+}
+
+}  // namespace
+
+}  // namespace varnholt::cli
+
+int main(int argc, char** argv) { return varnholt::cli::run(argc, argv); }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console_host.h"
+#include "link_privilege.h"
+#include "mods/container_list.h"
+#include "settings/settings_map.h"
+
+namespace varnholt::cli {
+
+// What every command works with: the settings as read, the file system (watched for refused
+// links), the job host and the containers of both pairs in the window's order.
+struct Session {
+    LinkPrivilegeWatch fs;
+    SettingsMap settings;
+    ConsoleHost host;
+    ContainerList all;
+
+    Session(FileSystem& native, SettingsMap read) : fs(native), settings(std::move(read)), host(settings, fs) {
+        all = list_containers(fs, host);
+    }
+};
+
+// The settings file, or why it cannot serve: nothing there, or no JSON object.
+struct SettingsRead {
+    SettingsMap settings;
+    std::string problem;
+};
+SettingsRead read_settings(FileSystem& fs, const std::string& file, bool named);
+
+}  // namespace varnholt::cli

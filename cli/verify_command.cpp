@@ -1,0 +1,53 @@
+#include "commands.h"
+#include "exit_status.h"
+#include "mods/verify.h"
+#include "finding_text.h"
+#include "output.h"
+
+namespace varnholt::cli {
+
+namespace {
+
+std::string count_of(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+JsonValue problem_json(const Finding& f) {
+    JsonValue::Object out{{"path", f.path}, {"state", state_name(f.state)}, {"backup", f.backup}};
+    if (f.state == TargetState::overridden) out.push_back({"owner", f.owner ? JsonValue(f.owner->reference()) : JsonValue()});
+    return out;
+}
+
+}  // namespace
+
+int verify_command(Session& session, const std::vector<std::string>& references, bool json) {
+    bool ok = true;
+    const std::vector<const Container*> chosen = chosen_or_all(session, references, ok);
+    if (!ok) return usage;
+
+    bool found = false;
+    JsonValue::Array out;
+    for (const Container* c : chosen) {
+        const Verdict v = verify_container(session.fs, session.all, *c);
+        found = found || !v.problems.empty() || c->refusal;
+        if (json) {
+            JsonValue::Array problems;
+            for (const Finding& f : v.problems) problems.push_back(problem_json(f));
+            JsonValue::Object entry{{"container", c->reference()}, {"active", v.active}, {"files", json_count(v.files)},
+                                    {"linked", json_count(v.linked)}, {"problems", std::move(problems)}};
+            if (c->refusal) entry.push_back({"refusal", c->refusal->text});
+            out.push_back(std::move(entry));
+            continue;
+        }
+        std::string line = c->reference() + ": " + (v.active ? "active" : "not active") + ", " +
+                           count_of(v.files, "file", "files") + ", " + std::to_string(v.linked) + " linked, " +
+                           (v.problems.empty() ? std::string("no problems") : count_of(static_cast<int>(v.problems.size()), "problem", "problems"));
+        print(line + "\n");
+        if (c->refusal) print("  " + c->refusal->text + "\n");
+        for (const Finding& f : v.problems) print("  " + padded(finding_text(f), 44) + " " + f.path + "\n");
+    }
+    if (json) print_json(out);
+    return found ? problem : all_well;
+}
+
+}  // namespace varnholt::cli

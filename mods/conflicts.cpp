@@ -1,0 +1,47 @@
+#include "mods/conflicts.h"
+
+#include <map>
+
+#include "mods/folder_walk.h"
+#include "mods/job_targets.h"
+#include "mods/link_owner.h"
+#include "platform/win_path.h"
+
+namespace varnholt {
+
+std::vector<Conflict> find_conflicts(FileSystem& fs, const ContainerList& all) {
+    std::vector<Conflict> conflicts;
+    std::size_t first_of_pair = 0;
+    while (first_of_pair < all.size()) {
+        const std::string& category = all[first_of_pair].category;
+        // By shown path: each carrier with the target the job would link for it.
+        std::map<std::string, std::vector<std::pair<const Container*, std::string>>> carried;
+        std::size_t i = first_of_pair;
+        for (; i < all.size() && all[i].category == category; ++i) {
+            const Container& c = all[i];
+            if (c.refusal) continue;
+            walk_top_down(fs, c.path, [&](const WalkStep& step) {
+                const std::string folder = target_folder_of(c.path, c.destination, step.path);
+                const std::string rel = winpath::relative(step.path, c.path);
+                for (const std::string& name : step.files) {
+                    if (!job_handles_name(name)) continue;
+                    const std::string path = shown_path(rel == "." ? name : winpath::join(rel, name));
+                    carried[path].emplace_back(&c, file_target_of(step.path, folder, name).target);
+                }
+                return true;
+            });
+        }
+        for (const auto& [path, carriers] : carried) {
+            if (carriers.size() < 2) continue;
+            Conflict conflict{category, path, {}, nullptr};
+            for (const auto& [c, target] : carriers) conflict.carriers.push_back(c);
+            const std::string& target = carriers.front().second;
+            if (fs.is_symlink(target)) conflict.linked = view_link(fs, all, target).owner;
+            conflicts.push_back(std::move(conflict));
+        }
+        first_of_pair = i;
+    }
+    return conflicts;
+}
+
+}  // namespace varnholt

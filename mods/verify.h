@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mods/container_list.h"
+#include "mods/file_steps.h"
+#include "platform/file_system.h"
+
+namespace varnholt {
+
+// The state of one target in the game folder, seen from the container that carries its file.
+enum class TargetState {
+    linked,           // a link whose text is this container's file
+    missing,          // nothing there
+    replaced,         // an ordinary file (or folder) where the link should be
+    overridden,       // a link to another file
+    stale,            // a link into this container at a file it no longer has
+    orphaned_backup,  // NAME.orig with no link in front of it, the container not active
+};
+
+// "linked", "missing", ...
+const char* state_name(TargetState state);
+
+struct Finding {
+    std::string path;  // relative to the container, "/" between components
+    TargetState state;
+    bool backup = false;               // NAME.orig is there beside it
+    bool occupied = false;             // orphaned_backup: an ordinary file stands in front of it
+    const Container* owner = nullptr;  // overridden: the container the link belongs to, when ours
+    FileTarget file;                   // the paths the job uses for it
+    std::string target_folder;
+};
+
+struct Verdict {
+    const Container* container = nullptr;
+    int files = 0;
+    int linked = 0;
+    // Shown as active, or at least one file linked: then every file should be linked. A
+    // container that is not active only has problems with stale links and orphaned backups.
+    bool active = false;
+    std::vector<Finding> problems;
+    std::vector<Finding> missing_folders;  // active: game folders an activation would make (path, target_folder)
+};
+
+// Looks at every file of the container and at the links in its counterpart folders; changes
+// nothing. A refused container gives no files and no problems.
+Verdict verify_container(FileSystem& fs, const ContainerList& all, const Container& container);
+
+}  // namespace varnholt

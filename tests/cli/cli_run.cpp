@@ -1,0 +1,81 @@
+#include "cli_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace varnholt::test {
+
+namespace {
+
+[[noreturn]] void exec_cli(const std::string& folder, const std::vector<std::string>& args) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv{const_cast<char*>(VARNHOLT_CLI)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VARNHOLT_CLI, argv.data());
+    ::_exit(127);
+}
+
+// Reads both descriptors to their end (a terminal's end shows as EIO once the child is gone).
+void drain(int out_fd, std::string& out, int err_fd, std::string& err) {
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string* sinks[2] = {&out, &err};
+    int open = 2;
+    while (open > 0) {
+        if (::poll(fds, 2, 10000) <= 0) throw std::runtime_error("varnholt-cli hangs");
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+CliRun run_cli(const std::string& folder, const std::vector<std::string>& args, bool terminal) {
+    int out_pipe[2];
+    int err_pipe[2] = {-1, -1};
+    if (::pipe(out_pipe) != 0 || (!terminal && ::pipe(err_pipe) != 0)) throw std::runtime_error("no pipe");
+    int err_fd = -1;
+    pid_t child = -1;
+    if (terminal) {
+        child = ::forkpty(&err_fd, nullptr, nullptr, nullptr);
+        if (child == 0) {
+            ::dup2(out_pipe[1], 1);  // standard output stays a pipe; error and input are the terminal
+            exec_cli(folder, args);
+        }
+    } else {
+        child = ::fork();
+        if (child == 0) {
+            ::dup2(out_pipe[1], 1);
+            ::dup2(err_pipe[1], 2);
+            exec_cli(folder, args);
+        }
+        err_fd = err_pipe[0];
+        ::close(err_pipe[1]);
+    }
+    if (child < 0) throw std::runtime_error("cannot start varnholt-cli");
+    ::close(out_pipe[1]);
+    CliRun run;
+    drain(out_pipe[0], run.out, err_fd, run.err);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+}  // namespace varnholt::test

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli_run.h"
+#include "container_sandbox.h"
+#include "settings/json_reader.h"
+#include "settings/settings_file.h"
+
+namespace varnholt {
+namespace {
+
+using test::ContainerSandbox;
+using test::run_cli;
+using test::Tree;
+
+// A sandbox with its settings file, and varnholt-cli run in it.
+struct CliSandbox : ContainerSandbox {
+    explicit CliSandbox(const Tree& tree) {
+        write(tree);
+        SettingsMap settings = default_settings();
+        settings.set_text("src_sg", dir.str("sg"));
+        settings.set_text("dst_sg", dir.str("game"));
+        settings.set_text("src_root", dir.str("root"));
+        settings.set_text("dst_root", dir.str("install"));
+        std::ofstream(dir.path() / CONFIG_FILE, std::ios::binary) << serialise_settings(settings);
+    }
+    test::CliRun run(const std::vector<std::string>& args, bool terminal = false) const {
+        return run_cli(dir.str(), args, terminal);
+    }
+};
+
+const Tree two_pairs{"sg/A/x.lua=A", "sg/A/Sub/y.lua=A", "sg/Both/z.lua=B", "root/Both/Bin/z.dll=B",
+                     "root/C/Bin/c.dll=C", "game/x.lua=game", "game/x.lua.orig=old",
+                     "install/Bin/c.dll->@/root/C/Bin/c.dll"};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// "[HH:MM:SS] " with a time of day.
+bool starts_with_time(const std::string& line) {
+    if (line.size() < 11 || line[0] != '[' || line[3] != ':' || line[6] != ':' || line.compare(9, 2, "] ") != 0)
+        return false;
+    for (const int at : {1, 2, 4, 5, 7, 8})
+        if (line[at] < '0' || line[at] > '9') return false;
+    return line.compare(1, 2, "24") < 0 && line[4] < '6' && line[7] < '6';
+}
+
+TEST(Cli, ExitStatuses) {
+    const CliSandbox box(two_pairs);
+    std::filesystem::create_directory(box.dir.path() / "elsewhere");
+    std::ofstream(box.dir.path() / "broken.json") << "{\"src_sg\": ";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the start of the one line on standard error; "" for none
+    };
+    const Case cases[] = {
+        {{"frobnicate"}, 2, "varnholt-cli: unknown command \"frobnicate\": the commands are list, activate, deactivate"},
+        {{}, 2, "varnholt-cli: A subcommand is required"},
+        {{"activate"}, 2, "varnholt-cli: name at least one container, or --all"},
+        {{"activate", "A", "--all"}, 2, "varnholt-cli: name containers or --all, not both"},
+        {{"activate", "Nope"}, 2, "varnholt-cli: no container \"Nope\""},
+        {{"verify", "Both"}, 2, "varnholt-cli: \"Both\" is in both pairs: name it \"SavedGames/Both\" or \"DCS Root/Both\""},
+        {{"activate", "--json", "A"}, 2, "varnholt-cli: --json requires --dry-run"},
+        {{"--config", "missing.json", "list"}, 2, "varnholt-cli: no settings file \"missing.json\""},
+        {{"--config", "broken.json", "list"}, 2, "varnholt-cli: \"broken.json\" is no settings file"},
+        {{"--config", "../varnholt.json", "list"}, 0, ""},
+        {{"verify", "DCS Root/C"}, 0, ""},
+        {{"verify"}, 1, ""},  // the orphaned backup x.lua.orig
+        {{"repair", "--dry-run", "DCS Root/C"}, 0, ""},
+        {{"conflicts"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const test::CliRun run = run_cli(c.args.size() > 1 && c.args[1] == "../varnholt.json" ? box.dir.str("elsewhere")
+                                                                                             : box.dir.str(),
+                                         c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(run.status, c.status) << what << "\n" << run.out << run.err;
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err, "") << what;
+        } else {
+            EXPECT_EQ(run.err.rfind(c.err, 0), 0U) << what << ": " << run.err;
+            EXPECT_EQ(lines_of(run.err).size(), 1U) << what << ": " << run.err;
+        }
+    }
+    // Without a settings file in the working directory, and --help for every command.
+    EXPECT_EQ(run_cli(box.dir.str("elsewhere"), {"list"}).status, 2);
+    for (const char* command : {"list", "activate", "deactivate", "verify", "repair", "conflicts"}) {
+        const test::CliRun help = box.run({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    }
+}
+
+TEST(Cli, JobLinesOnStandardOutputAndTheStatusOfAnErrorLine) {
+    const CliSandbox box({"sg/A/x.lua=A", "sg/B/y.lua=B", "game/y.lua=game", "game/y.lua.orig->nowhere"});
+    const test::CliRun ok = box.run({"activate", "A"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.err, "");
+    const std::vector<std::string> lines = lines_of(ok.out);
+    ASSERT_EQ(lines.size(), 2U) << ok.out;
+    EXPECT_TRUE(starts_with_time(lines[0])) << lines[0];
+    EXPECT_EQ(lines[0].substr(11), "\U0001F517 Link Mod: A");
+    EXPECT_EQ(lines[1].substr(11), "\u2705 Vorgang abgeschlossen.");
+
+    // The rename onto a broken link fails: an error line, status 1.
+    const test::CliRun failed = box.run({"activate", "SavedGames/B"});
+    EXPECT_EQ(failed.status, 1);
+    ASSERT_EQ(lines_of(failed.out).size(), 3U) << failed.out;
+    EXPECT_EQ(lines_of(failed.out)[1].substr(11, 22), "\u274C Fehler bei y.lua: ");
+}
+
+TEST(Cli, JsonShapes) {
+    const CliSandbox box({"sg/A/x.lua=A", "sg/A/y.lua=A", "sg/B/x.lua=B", "game/x.lua->@/sg/B/x.lua",
+                          "game/y.lua->@/sg/A/y.lua"});
+    const auto parsed = [](const test::CliRun& run) {
+        std::optional<JsonValue> value = parse_json(run.out);
+        EXPECT_TRUE(value && value->if_array()) << run.out;
+        return value ? *value : JsonValue(JsonValue::Array{});
+    };
+    using Object = JsonValue::Object;
+    using Array = JsonValue::Array;
+    const JsonValue list = parsed(box.run({"list", "--json"}));
+    EXPECT_EQ(list.if_array()->front(),
+              JsonValue(Object{{"container", "SavedGames/A"}, {"category", "SavedGames"}, {"name", "A"},
+                               {"status", "\u25CF AKTIV"}, {"active", true}}));
+
+    const JsonValue verify = parsed(box.run({"verify", "A", "--json"}));
+    EXPECT_EQ(verify, JsonValue(Array{Object{
+                          {"container", "SavedGames/A"}, {"active", true}, {"files", JsonNumber{"2"}},
+                          {"linked", JsonNumber{"1"}},
+                          {"problems", Array{Object{{"path", "x.lua"}, {"state", "overridden"}, {"backup", false},
+                                                    {"owner", "SavedGames/B"}}}}}}));
+
+    const JsonValue plan = parsed(box.run({"deactivate", "B", "--dry-run", "--json"}));
+    EXPECT_EQ(plan, JsonValue(Array{Object{{"container", "SavedGames/B"}, {"path", "x.lua"}, {"action", "unlink"}}}));
+    const JsonValue replace = parsed(box.run({"activate", "A", "--dry-run", "--json"}));
+    ASSERT_EQ(replace.if_array()->size(), 2U);
+    for (const JsonValue& step : *replace.if_array()) {
+        const Object& o = *step.if_object();
+        EXPECT_EQ(o[2].value, JsonValue("replace-link"));
+        EXPECT_EQ(o.back().key, "owner");
+    }
+
+    const JsonValue conflicts = parsed(box.run({"conflicts", "--json"}));
+    EXPECT_EQ(conflicts, JsonValue(Array{Object{{"category", "SavedGames"},
+                                                {"path", "x.lua"},
+                                                {"containers", Array{"SavedGames/A", "SavedGames/B"}},
+                                                {"linked", "SavedGames/B"},
+                                                {"active", Array{"SavedGames/A", "SavedGames/B"}}}}));
+}
+
+TEST(Cli, AProgressBarOnlyWhenStandardErrorIsATerminal) {
+    Tree tree;
+    for (int i = 0; i < 25; ++i) tree.push_back("sg/A/f" + std::to_string(i) + "=A");
+    const CliSandbox box(tree);
+    const test::CliRun piped = box.run({"activate", "A"});
+    EXPECT_EQ(piped.err, "");
+
+    const test::CliRun shown = box.run({"deactivate", "A"}, /*terminal=*/true);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.err.find("[############"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("] 20/25"), std::string::npos) << shown.err;
+    EXPECT_EQ(shown.err.find("Unlink Mod"), std::string::npos) << "log lines go to standard output";
+    EXPECT_EQ(lines_of(shown.out).size(), 2U) << shown.out;
+    EXPECT_EQ(shown.out.find('#'), std::string::npos);
+}
+
+TEST(Cli, DryRunsChangeNothingAndShowWhatRepairThenDoes) {
+    const CliSandbox box({"sg/A/x.lua=A", "sg/A/y.lua=A", "sg/A/Sub/z.lua=A", "sg/B/y.lua=B", "root/C/c.dll=C",
+                          "game/x.lua->@/sg/A/x.lua", "game/y.lua=update", "game/y.lua.orig=stock",
+                          "game/w.lua->@/sg/A/w.lua", "game/w.lua.orig=stock", "install/c.dll=game"});
+    const Tree before = box.tree();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"activate", "--all", "--dry-run"}, {"deactivate", "--all", "--dry-run"},
+          {"repair", "--dry-run", "--drop-old-backups", "--take-over"}, {"repair", "--dry-run"}}) {
+        const test::CliRun run = box.run(args);
+        EXPECT_NE(run.out, "") << args[0];
+        EXPECT_EQ(box.tree(), before) << ::testing::PrintToString(args);
+    }
+    const test::CliRun dry = box.run({"repair", "--dry-run"});
+    const test::CliRun real = box.run({"repair"});
+    EXPECT_EQ(dry.status, 1) << "y.lua is left, for A and for B";
+    EXPECT_EQ(real.status, 1);
+    std::vector<std::string> dry_lines = lines_of(dry.out);
+    std::vector<std::string> real_lines = lines_of(real.out);
+    ASSERT_FALSE(dry_lines.empty());
+    EXPECT_EQ(dry_lines.back(), "3 to repair, 2 left.");
+    EXPECT_EQ(real_lines.back(), "3 repaired, 2 left.");
+    dry_lines.pop_back();
+    real_lines.pop_back();
+    EXPECT_EQ(real_lines, dry_lines);
+    EXPECT_EQ(box.run({"verify", "A"}).status, 1) << "only the left file";
+    EXPECT_EQ(box.run({"repair", "A", "--drop-old-backups"}).status, 0);
+    EXPECT_EQ(box.run({"verify", "A"}).status, 0);
+    EXPECT_EQ(box.run({"deactivate", "--all"}).status, 0);
+    Tree game;
+    for (const std::string& entry : box.tree())
+        if (entry.rfind("game/", 0) == 0 || entry.rfind("install/", 0) == 0) game.push_back(entry);
+    EXPECT_EQ(game, (Tree{"game/", "game/w.lua=stock", "game/y.lua=update", "install/", "install/c.dll=game"}));
+}
+
+}  // namespace
+}  // namespace varnholt
