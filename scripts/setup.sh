@@ -9,6 +9,8 @@ packages=(
     fonts-dejavu-core fonts-noto-color-emoji
     # Windows build of the core, run under Wine
     g++-mingw-w64-x86-64-posix wine wine64
+    # the window's Windows build under Wine, when Qt for Windows is built (scripts/windows/)
+    xvfb x11-utils python3-pefile
     # fuzzing and system-call counts
     clang libclang-rt-dev strace
 )
