@@ -114,6 +114,8 @@ TEST_F(WindowSmoke, ComesUpWithItsTitleAndSizeAsAdministrator) {
 
 TEST_F(WindowSmoke, ListsTheSampleContainers) {
     open();
+    const QString root = QString::fromStdWString(std::filesystem::current_path().wstring());
+    EXPECT_EQ(entry("📂 Quelle (Saved Games Mods):").text(), root + "\\Mods\\SavedGames");
     EXPECT_EQ(rows(), (std::vector<std::string>{
                           "SavedGames|Better Options", "SavedGames|Cockpit Liveries", "SavedGames|Input Profiles",
                           "SavedGames|Kneeboard Charts F-16C", "DCS Root|Caucasus Shadows",
