@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTreeWidget>
 
@@ -28,6 +29,9 @@ void fit_log_height(QPlainTextEdit& log) {
 void Varnholt::setup_styles() {
     // Fusion is Qt's flattest built-in look; every widget that the palettes leave alone keeps it.
     style = QApplication::setStyle(QStringLiteral("Fusion"));
+    // With Fusion's own colours too: the system's (a dark mode, say) would leave the entries'
+    // text in the colour of their background.
+    QApplication::setPalette(style->standardPalette());
 }
 
 void Varnholt::apply_theme() {

@@ -2,10 +2,12 @@
 # Lays out a sample sandbox in the given (new or empty) folder: two source folders with a few
 # mod containers each, a stand-in game with its per-user and main folders holding a couple of
 # game files, some containers already linked in, and a varnholt.json pointing at all of it.
+# AS names the folder as the program will see it, with backslashes: C:\sample under Wine.
 set -euo pipefail
-[ $# -eq 1 ] || { echo "usage: $0 FOLDER" >&2; exit 2; }
+[ $# -eq 1 ] || [ $# -eq 2 ] || { echo "usage: $0 FOLDER [AS]" >&2; exit 2; }
 mkdir -p "$1"
 box="$(cd "$1" && pwd)"
+seen_as=${2:-}
 
 file() {  # file PATH TEXT
     mkdir -p "$(dirname "$box/$1")"
@@ -52,8 +54,10 @@ for f in water.fx foam.fx reflections.fx; do
     link "$src_root/Clear Water Shader/Bin/shaders/$f" "$dst_root/Bin/shaders/$f"
 done
 
-json() {  # a JSON string's inside: backslashes and quotation marks escaped
-    local s=${1//\\/\\\\}
+json() {  # a path in the sandbox as the program sees it, as a JSON string's inside
+    local s=${1#"$box"}
+    if [ -n "$seen_as" ]; then s="$seen_as${s//\//\\}"; else s="$box$s"; fi
+    s=${s//\\/\\\\}
     printf '%s' "${s//\"/\\\"}"
 }
 cat >"$box/varnholt.json" <<JSON

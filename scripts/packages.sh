@@ -14,10 +14,15 @@
 # the command-line program built beside it, and the fonts the window's texts and emoji need.
 window_packages=(g++ cmake ninja-build qt6-base-dev libcli11-dev fonts-dejavu-core fonts-noto-color-emoji)
 # The tests: GoogleTest (its source too, for the Windows build), MinGW-w64 and Wine for the core
-# under Windows, clang with its sanitizer and libFuzzer runtime for the fuzz runs.
-windows_test_packages=(libgtest-dev g++-mingw-w64-x86-64-posix wine wine64)
+# under Windows (and, once Qt for Windows is built, Xvfb, xwininfo and pefile for the window's
+# smoke test and the check of the exe), clang with its sanitizer and libFuzzer runtime for the
+# fuzz runs.
+windows_test_packages=(libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-utils python3-pefile)
 fuzz_packages=(clang libclang-rt-dev)
 test_packages=("${windows_test_packages[@]}" "${fuzz_packages[@]}")
+# Qt for Windows, built from Debian's source: the MinGW-w64 compiler, the host's Qt tools (moc,
+# rcc, uic) and dpkg-source to unpack the source package.
+qt_windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev)
 # The benchmarks count system calls with strace.
 bench_packages=(strace)
 # The Debian package: CPack picks out the programs with file and dpkg-shlibdeps finds what they
@@ -89,6 +94,7 @@ setup_for() {
         window) need_packages window "${window_packages[@]}" ;;
         tests) need_packages tests "${window_packages[@]}" "${test_packages[@]}" ;;
         windows-tests) need_packages "Windows tests" "${window_packages[@]}" "${windows_test_packages[@]}" ;;
+        qt-windows) need_packages "Qt for Windows" "${window_packages[@]}" "${qt_windows_packages[@]}" ;;
         fuzz) need_packages "fuzz runs" "${window_packages[@]}" "${fuzz_packages[@]}" ;;
         bench) need_packages benchmarks "${window_packages[@]}" "${bench_packages[@]}" ;;
         package) need_packages package "${window_packages[@]}" "${package_packages[@]}" ;;

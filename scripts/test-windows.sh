@@ -3,7 +3,8 @@
 # warnings as errors, and runs them through ctest under Wine - headless, in a fresh Wine
 # prefix of their own under the build folder, with a Wine server that is stopped at the end
 # so that nothing is left waiting. Tests that need real symbolic links skip under Wine and
-# say so.
+# say so. Then the window's smoke test (scripts/windows/smoke-test.sh), when Qt for Windows is
+# built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -31,4 +32,13 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 60 </dev/nu
 # ctest marks a skipped test but does not show why: each skip with the reason it gave.
 awk '/^\[ RUN      \]/ { name = $NF } reason { print "skipped " name ": " $0; reason = 0 } /: Skipped$/ { reason = 1 }' \
     "$build/Testing/Temporary/LastTest.log" | sort
+
+# The window and the CLI as Windows programs, under Wine on a display of their own, when Qt for
+# Windows has been built into its cache; building it takes half an hour and is never started here.
+. scripts/windows/qt-cache.sh
+if [ -e "$qt_windows_prefix/.complete" ]; then
+    scripts/windows/smoke-test.sh || status=$?
+else
+    echo "skipped the window under Wine: no Qt for Windows in $qt_windows_prefix; build it once with scripts/windows/build-qt.sh (about half an hour)"
+fi
 exit "$status"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The Windows build of the window under Wine, headless (Xvfb): builds varnholt.exe, the CLI and
+# the smoke program against the cached Qt, lays out the sample sandbox on Wine's drive C: and
+# runs the smoke program there (title, size, list, settings file, palettes, administrator
+# test); then starts the real varnholt.exe and waits for its window, and asks the CLI for its
+# help. --screenshot also copies the smoke program's picture to docs/window-windows.png.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build=$root/build/windows-app
+
+# Qt 6.4's GDI font engine reads a font's outline metrics without checking that it has any, and
+# crashes on a bitmap-only colour font such as the host's Noto Color Emoji, which Wine offers as
+# a Windows font (Windows has no such font). So Wine runs in a mount namespace of its own where
+# those font files are empty.
+colour_fonts=$(fc-list ':color=true' file | sed 's/: *$//')
+if [ -n "$colour_fonts" ] && [ -z "${VARNHOLT_COLOUR_FONTS_HIDDEN:-}" ]; then
+    exec env VARNHOLT_COLOUR_FONTS_HIDDEN=1 unshare --mount --propagation private "$0" "$@"
+fi
+while read -r font; do
+    [ -z "$font" ] || mount --bind /dev/null "$font"
+done <<<"$colour_fonts"
+
+"$here/build-exe.sh" window_smoke
+exe_dir=$(find "$build/dist" -mindepth 1 -maxdepth 1 -type d | head -n1)
+
+# Its own display and Wine prefix; the Wine server and the display end with the script.
+Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$build/xvfb.display" 2>"$build/xvfb.log" &
+xvfb=$!
+export WINEPREFIX="$build/wine-prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s "$build/xvfb.display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$build/xvfb.display")"
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+[ -e "$WINEPREFIX/system.reg" ] || wine wineboot --init >"$build/wineboot.log" 2>&1 </dev/null
+
+box=$WINEPREFIX/drive_c/varnholt-sample
+rm -rf "$box"
+"$root/scripts/make-sample-sandbox.sh" "$box" 'C:\varnholt-sample'
+cd "$box"
+timeout 300 wine "$build/tests/window_smoke.exe" --screenshot=window-windows.png </dev/null
+if [ "${1:-}" = --screenshot ]; then
+    cp window-windows.png "$root/docs/window-windows.png"
+    echo "docs/window-windows.png: $(stat -c %s "$root/docs/window-windows.png") bytes"
+fi
+
+# The shipped program itself: its window shows with its title and size.
+wine "$exe_dir/varnholt.exe" </dev/null >/dev/null 2>&1 &
+title='Varnholt (Zimbrel Style)'
+geometry=""
+for _ in $(seq 120); do
+    geometry=$( (xwininfo -name "$title" 2>/dev/null || true) | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w "x" h }')
+    [ -n "$geometry" ] && break
+    sleep 0.5
+done
+if [ "$geometry" != 1150x850 ]; then
+    echo "varnholt.exe: no window \"$title\" of 1150x850 (found: ${geometry:-none})" >&2
+    exit 1
+fi
+echo "varnholt.exe: window \"$title\" shown, $geometry"
+
+if [ -e "$exe_dir/varnholt-cli.exe" ]; then
+    timeout 120 wine "$exe_dir/varnholt-cli.exe" --help </dev/null >"$build/cli-help.txt"
+    echo "varnholt-cli.exe --help: $(wc -l <"$build/cli-help.txt") lines"
+fi

@@ -1,0 +1,192 @@
+// The window as it comes up on Windows (or under Wine), on the sample sandbox that
+// scripts/make-sample-sandbox.sh lays out: run in the sandbox's folder, with the real file
+// system, the real administrator test and the real platform plugin. Not a ctest test, since
+// it needs that folder; scripts/windows/smoke-test.sh runs it.
+//   window_smoke [--screenshot=FILE.png] [gtest options]
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "app/varnholt.h"
+#include "platform/admin.h"
+
+namespace varnholt::smoke {
+namespace {
+
+QString screenshot_path;
+
+std::string read_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The sandbox's folder as the program sees it, as a JSON string's inside.
+std::string json_root() {
+    std::string out;
+    for (const char c : std::filesystem::current_path().string()) {
+        if (c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+class WindowSmoke : public ::testing::Test {
+protected:
+    WindowSmoke() : settings_before_(read_bytes("varnholt.json")) {}
+    // Each test finds the sandbox's settings file as it was laid out.
+    ~WindowSmoke() override { std::ofstream("varnholt.json", std::ios::binary) << settings_before_; }
+
+    // The real hooks, but a warning, a relaunch or an exit is a failure here.
+    Varnholt& open() {
+        WindowHooks hooks;
+        hooks.warn_not_admin = [](QWidget*) { ADD_FAILURE() << "administrator warning shown"; };
+        hooks.run_as_admin = [] { ADD_FAILURE() << "elevated relaunch asked for"; };
+        hooks.exit = [](int status) { ADD_FAILURE() << "exit " << status; };
+        window_ = std::make_unique<Varnholt>(native_file_system(), hooks);
+        window_->show();
+        settle();
+        return *window_;
+    }
+
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+
+    QLineEdit& entry(const QString& label) const {
+        for (QLineEdit* e : window_->findChildren<QLineEdit*>())
+            if (e->accessibleName() == label) return *e;
+        throw std::runtime_error("no entry " + label.toStdString());
+    }
+
+    QColor pixel(QPoint at) const { return window_->grab().toImage().pixelColor(at); }
+
+    std::vector<std::string> rows() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < window_->tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = window_->tree->topLevelItem(i);
+            out.push_back((item->text(1) + "|" + item->text(2)).toStdString());
+        }
+        return out;
+    }
+
+    std::unique_ptr<Varnholt> window_;
+
+private:
+    std::string settings_before_;
+};
+
+TEST_F(WindowSmoke, ComesUpWithItsTitleAndSizeAsAdministrator) {
+    EXPECT_TRUE(is_admin());
+    Varnholt& w = open();
+    ASSERT_NE(w.centralWidget(), nullptr);
+    EXPECT_EQ(w.windowTitle(), "Varnholt (Zimbrel Style)");
+    EXPECT_EQ(w.size(), QSize(1150, 850));
+
+    // What the system's own window has.
+    const auto hwnd = reinterpret_cast<HWND>(w.winId());
+    wchar_t title[64] = {};
+    GetWindowTextW(hwnd, title, 64);
+    EXPECT_EQ(QString::fromWCharArray(title), "Varnholt (Zimbrel Style)");
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(hwnd, &client));
+    EXPECT_EQ(client.right - client.left, 1150);
+    EXPECT_EQ(client.bottom - client.top, 850);
+}
+
+TEST_F(WindowSmoke, ListsTheSampleContainers) {
+    open();
+    const QString root = QString::fromStdWString(std::filesystem::current_path().wstring());
+    EXPECT_EQ(entry("📂 Quelle (Saved Games Mods):").text(), root + "\\Mods\\SavedGames");
+    EXPECT_EQ(rows(), (std::vector<std::string>{
+                          "SavedGames|Better Options", "SavedGames|Cockpit Liveries", "SavedGames|Input Profiles",
+                          "SavedGames|Kneeboard Charts F-16C", "DCS Root|Caucasus Shadows",
+                          "DCS Root|Clear Water Shader", "DCS Root|Quiet Menu Music"}));
+    // Whether the sample's links show as active depends on how the system reports them:
+    // Wine follows Unix links as if they were the files themselves.
+    for (int i = 0; i < window_->tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = window_->tree->topLevelItem(i);
+        std::printf("  %s  %s\n", item->text(0).toStdString().c_str(), item->text(2).toStdString().c_str());
+    }
+}
+
+TEST_F(WindowSmoke, TypingWritesTheSettingsFileExactly) {
+    open();
+    QLineEdit& dst_root = entry("🕹️ Ziel (DCS Hauptordner):");
+    dst_root.setFocus();
+    dst_root.end(false);
+    for (const QChar c : QString("\\Neu ä")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&dst_root, &press);
+    }
+    const std::string root = json_root();
+    EXPECT_EQ(read_bytes("varnholt.json"),
+              "{\r\n    \"src_sg\": \"" + root + "\\\\Mods\\\\SavedGames\",\r\n    \"dst_sg\": \"" + root +
+                  "\\\\Game\\\\Saved Games\\\\DCS\",\r\n    \"src_root\": \"" + root +
+                  "\\\\Mods\\\\Root\",\r\n    \"dst_root\": \"" + root +
+                  "\\\\Game\\\\DCS World\\\\Neu \\u00e4\"\r\n}");
+}
+
+TEST_F(WindowSmoke, ThemeButtonSwitchesPalettes) {
+    Varnholt& w = open();
+    const QPoint corner(w.width() - 3, w.height() - 3);
+    const QPoint log_inside = w.log_text->mapTo(&w, QPoint(w.log_text->width() - 4, 4));
+    EXPECT_EQ(w.btn_theme->text(), "☀️ Light Mode");
+    EXPECT_EQ(pixel(corner), QColor("#1a1a1a"));
+    EXPECT_EQ(pixel(log_inside), QColor("#121212"));
+
+    w.btn_theme->click();
+    settle();
+    EXPECT_FALSE(w.dark_mode);
+    EXPECT_EQ(w.btn_theme->text(), "🌙 Dark Mode");
+    EXPECT_EQ(pixel(corner), QColor("#f0f0f0"));
+    EXPECT_EQ(pixel(log_inside), QColor("#e0e0e0"));
+
+    w.btn_theme->click();
+    settle();
+    EXPECT_TRUE(w.dark_mode);
+    EXPECT_EQ(pixel(corner), QColor("#1a1a1a"));
+}
+
+// The picture for the read-me: the dark palette with a few log lines and one row selected.
+TEST_F(WindowSmoke, Screenshot) {
+    if (screenshot_path.isEmpty()) GTEST_SKIP() << "no --screenshot=FILE.png given";
+    Varnholt& w = open();
+    w.log("Link Mod: Kneeboard Charts F-16C", "link");
+    w.log("Vorgang abgeschlossen.", "success");
+    w.log("Fehler bei options.lua: Cannot rename (example)", "error");
+    if (w.tree->topLevelItemCount() > 1) w.tree->topLevelItem(1)->setSelected(true);
+    settle();
+    EXPECT_TRUE(w.grab().toImage().save(screenshot_path, "PNG", 9)) << screenshot_path.toStdString();
+}
+
+}  // namespace
+}  // namespace varnholt::smoke
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const char* const option = "--screenshot=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], option, std::strlen(option)) == 0)
+            varnholt::smoke::screenshot_path = QString::fromLocal8Bit(argv[i] + std::strlen(option));
+    return RUN_ALL_TESTS();
+}
