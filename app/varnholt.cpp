@@ -46,6 +46,7 @@ void Varnholt::save_config() {
 
 void Varnholt::refresh_all() {
     if (is_running) return;
+    forget_summaries();
     tree->clear();
     for (const PathPair& pair : PATH_PAIRS) {
         const std::vector<ModRow> rows =

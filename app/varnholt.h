@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QThreadPool>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,6 +17,8 @@
 #include "themes.h"
 #include "window_hooks.h"
 
+class QAction;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -23,6 +27,8 @@ class QStyle;
 class QTreeWidget;
 
 namespace varnholt {
+
+class JobHost;
 
 // The one window: it owns the settings, the four path values, the widgets, the palettes and
 // the running flag, and carries every operation that touches them.
@@ -51,6 +57,13 @@ public:
     void start_unlink();
     // The job itself, on the worker thread; mode is "link" or "unlink".
     void process(std::vector<std::string> items, std::string mode);
+    // The list's menu entries: verify, preview an activation, repair with the default choices;
+    // each runs over the selected rows on a worker thread like a job.
+    void start_verify();
+    void start_preview();
+    void start_repair();
+    // The list's menu at `pos` (viewport coordinates); its entries are disabled without a selection.
+    void show_row_menu(const QPoint& pos);
     // True from a job's start until its worker has scheduled the rescan.
     bool job_active() const;
 
@@ -70,13 +83,30 @@ public:
     QProgressBar* progress = nullptr;
     QPushButton* btn_refresh = nullptr;
     QPlainTextEdit* log_text = nullptr;
+    QMenu* row_menu = nullptr;
+    QAction* act_verify = nullptr;
+    QAction* act_preview = nullptr;
+    QAction* act_repair = nullptr;
+
+    // A row's verify summary for its tool tip; empty until computed (off the UI thread), and
+    // dropped at each rescan.
+    QString row_summary(const std::string& row_id) const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing while a job runs ends the process once the current file's steps are done.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void start_job(const std::string& mode);
+    // Runs `work` over the selected rows on a worker thread, unless another job runs; `work`
+    // ends with end_worker.
+    void start_worker(std::function<void(const std::vector<std::string>&)> work);
+    void end_worker(JobHost& host);
+    void run_check(const std::vector<std::string>& rows, int check);
+    void build_row_menu();
+    void request_summary(const std::string& row_id);
+    void forget_summaries();
     void setup_styles();
     void build_ui();
     QWidget* build_top_bar();
@@ -91,6 +121,10 @@ private:
     QScrollBar* tree_scroll_ = nullptr;
     std::atomic<bool> job_active_{false};
     std::mutex file_step_lock_;
+    std::map<std::string, QString> summaries_;  // row id -> tool tip text
+    std::string summary_pending_;                // the row whose summary is being computed
+    int summary_generation_ = 0;                 // counts rescans; older results are dropped
+    QThreadPool summary_pool_;                   // waits for a running summary when the window goes
 };
 
 }  // namespace varnholt

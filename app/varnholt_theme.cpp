@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -45,6 +46,18 @@ void Varnholt::apply_theme() {
     heading.setColor(QPalette::Button, QColor(p.btn_refresh));
     heading.setColor(QPalette::ButtonText, QColor(p.fg));
     header->setPalette(heading);
+
+    // The list's menu likewise, in the colours of the rows.
+    QPalette menu = row_menu->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        menu.setColor(role, QColor(p.tree_bg));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        menu.setColor(QPalette::Active, role, QColor(p.tree_fg));  // disabled entries keep their grey
+        menu.setColor(QPalette::Inactive, role, QColor(p.tree_fg));
+    }
+    menu.setColor(QPalette::Highlight, QColor(p.labelframe));
+    menu.setColor(QPalette::HighlightedText, QColor(Qt::white));
+    row_menu->setPalette(menu);
 
     btn_theme->setText(dark_mode ? QStringLiteral("☀️ Light Mode") : QStringLiteral("🌙 Dark Mode"));
     btn_theme->setAccessibleName(btn_theme->text());

@@ -160,6 +160,7 @@ QWidget* Varnholt::build_list_block() {
     header->resizeSection(cat_column, 150);
     header->resizeSection(name_column, 500);
     new ColumnSharing(*tree);
+    build_row_menu();
     row->addWidget(tree, 1);
 
     // The list's own bar stays hidden; this one, at the right edge of the block, mirrors it.

@@ -5,13 +5,28 @@
 
 namespace varnholt {
 
-void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages) {
+namespace {
+
+// The text of the link at `path`; empty when there is none or it cannot be read.
+std::string readable_link(FileSystem& fs, const std::string& path) {
+    try {
+        return fs.read_link(path);
+    } catch (const FsError&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, std::string* replaced_link) {
     bool moved_aside = false;
     try {
         // Mostly the target is free, and then this alone makes the link.
         if (fs.create_file_symlink_if_free(file.target, file.source)) return;
         if (fs.is_symlink(file.target)) {
+            std::string text = replaced_link ? readable_link(fs, file.target) : std::string();
             fs.remove_link(file.target);
+            if (replaced_link) *replaced_link = std::move(text);
         } else if (fs.exists(file.backup)) {
             messages.push_back({"warn", "Übersprungen: " + file.name + " (Backup existiert bereits)"});
             return;
@@ -32,9 +47,11 @@ void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages) {
     }
 }
 
-void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages) {
+void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, std::string* removed_link) {
     try {
+        std::string text = removed_link ? readable_link(fs, file.target) : std::string();
         if (!fs.remove_link_if_any(file.target)) return;
+        if (removed_link) *removed_link = std::move(text);
         if (fs.exists(file.backup)) fs.rename_no_replace(file.backup, file.target);
     } catch (const FsError& e) {
         messages.push_back(error_line(file.name, e.what()));

@@ -20,13 +20,15 @@ struct FileTarget {
 // deletes an old link there, then links the target to the source. When both the target and its
 // backup exist as ordinary entries nothing is touched and a warning says so. When the link
 // cannot be made after the game's file was moved aside, the file is moved back, so the game
-// keeps it. Never throws; every failure is appended to `messages`.
-void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages);
+// keeps it. Never throws; every failure is appended to `messages`. `replaced_link`, when
+// given, receives the text of an old link this deleted (left alone otherwise).
+void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, std::string* replaced_link = nullptr);
 
 // Deactivates one file: deletes a link at the target, wherever it points, and moves the backup
 // back in its place. Anything else at the target stays, and so does a backup beside it.
-// Never throws; every failure is appended to `messages`.
-void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages);
+// Never throws; every failure is appended to `messages`. `removed_link`, when given, receives
+// the text of the link this deleted (left alone otherwise); reading it costs one more call.
+void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, std::string* removed_link = nullptr);
 
 // Removes the counterparts in `target_root` of the container's folders that are empty, deepest
 // first, `target_root` itself last. Failed removals are ignored; a counterpart that exists but

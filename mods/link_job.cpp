@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "mods/container_list.h"
 #include "mods/file_steps.h"
 #include "mods/folder_walk.h"
 #include "mods/job_message.h"
+#include "mods/link_owner.h"
 #include "platform/same_name.h"
 #include "platform/win_path.h"
 
@@ -119,16 +121,38 @@ private:
             }
             FileTarget file{name, winpath::join(step.path, name), winpath::join(target_folder, name), {}};
             file.backup = file.target + ".orig";
+            std::string old_link;
             {
                 const auto guard = lock();
                 if (mode_ == JobMode::link)
-                    link_file(fs_, file, messages);
+                    link_file(fs_, file, messages, &old_link);
                 else
-                    unlink_file(fs_, file, messages);
+                    unlink_file(fs_, file, messages, &old_link);
             }
             report(messages);
+            if (!old_link.empty()) tell_other_owner(task, file, old_link);
             advance();
         }
+    }
+
+    // A link that was replaced or deleted and led into another of our containers is named, so
+    // that the user sees whose file is gone. The containers are listed only when first needed.
+    void tell_other_owner(const Task& task, const FileTarget& file, const std::string& link_text) {
+        const std::string destination = link_destination(file.target, link_text);
+        if (lies_inside(destination, winpath::normalise(task.container))) return;
+        if (!containers_) {
+            try {
+                containers_ = list_containers(fs_, host_);
+            } catch (const std::exception&) {
+                containers_.emplace();  // nobody to name
+            }
+        }
+        const Container* owner = owner_of(*containers_, destination);
+        if (!owner) return;
+        if (mode_ == JobMode::link)
+            host_.log("Überschrieben: " + file.name + " (vorher von " + owner->name + ")", "warn");
+        else
+            host_.log("Entfernt: " + file.name + " (gehörte zu " + owner->name + ")", "warn");
     }
 
     std::unique_lock<std::mutex> lock() { return lock_ ? std::unique_lock(*lock_) : std::unique_lock<std::mutex>(); }
@@ -148,6 +172,7 @@ private:
     std::mutex* lock_;
     int handled_ = 0;
     bool stopped_ = false;
+    std::optional<ContainerList> containers_;
 };
 
 }  // namespace

@@ -24,15 +24,21 @@ LinkView view_link(FileSystem& fs, const ContainerList& all, const std::string& 
         return view;
     }
     view.readable = true;
+    view.owner = owner_of(all, view.destination);
+    return view;
+}
+
+const Container* owner_of(const ContainerList& all, const std::string& destination) {
+    const Container* owner = nullptr;
     std::size_t deepest = 0;
     for (const Container& c : all) {
         const std::string folder = winpath::normalise(c.path);
-        if (folder.size() > deepest && lies_inside(view.destination, folder)) {
-            view.owner = &c;
+        if (folder.size() > deepest && lies_inside(destination, folder)) {
+            owner = &c;
             deepest = folder.size();
         }
     }
-    return view;
+    return owner;
 }
 
 }  // namespace varnholt

@@ -14,6 +14,10 @@ std::string link_destination(const std::string& link_path, const std::string& li
 // Whether `path` lies inside `folder` (both normalised texts), not being the folder itself.
 bool lies_inside(const std::string& path, const std::string& folder);
 
+// The container of `all` a normalised link destination lies in (the deepest one, should
+// containers lie inside each other); nullptr when none of ours.
+const Container* owner_of(const ContainerList& all, const std::string& destination);
+
 // What a link in a game folder points at, when it can be read.
 struct LinkView {
     bool readable = false;

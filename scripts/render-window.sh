@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the window, on a sample sandbox, to docs/window-dark.png and docs/window-light.png
-# (Qt's offscreen platform: no display needed).
+# Renders the window, on a sample sandbox, to docs/window-dark.png and docs/window-light.png,
+# and with the list's menu open after a check to docs/window-menu-dark.png and
+# docs/window-menu-light.png (Qt's offscreen platform: no display needed).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/packages.sh"
@@ -13,5 +14,6 @@ box="$(mktemp -d "${TMPDIR:-/tmp}/varnholt-sample.XXXXXX")"
 trap 'rm -rf "$box"' EXIT
 "$root/scripts/make-sample-sandbox.sh" "$box"
 mkdir -p "$root/docs"
-(cd "$box" && QT_QPA_PLATFORM=offscreen "$build/render_window" "$root/docs/window-dark.png" "$root/docs/window-light.png")
-ls -l "$root/docs/window-dark.png" "$root/docs/window-light.png"
+(cd "$box" && QT_QPA_PLATFORM=offscreen "$build/render_window" "$root/docs/window-dark.png" "$root/docs/window-light.png" \
+    "$root/docs/window-menu-dark.png" "$root/docs/window-menu-light.png")
+ls -l "$root"/docs/window-*.png

@@ -1,16 +1,64 @@
 // Builds the window in the current folder (reading its varnholt.json), gives it a few log
-// lines, and saves it in the dark and the light palette: render_window DARK.png LIGHT.png
+// lines, and saves it in the dark and the light palette; then, after a game update took one
+// link of "Kneeboard Charts F-16C", checks that container and saves the window with the list's
+// menu open: render_window DARK.png LIGHT.png MENU-DARK.png MENU-LIGHT.png
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
 
 #include "app/varnholt.h"
 
+namespace {
+
+bool save(const QImage& image, const char* file) {
+    if (image.save(QString::fromLocal8Bit(file), "PNG", 9)) return true;
+    std::fprintf(stderr, "cannot write %s\n", file);
+    return false;
+}
+
+void wait_for(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QTreeWidgetItem* row_named(QTreeWidget& tree, const QString& name) {
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        if (tree.topLevelItem(i)->text(2) == name) return tree.topLevelItem(i);
+    return nullptr;
+}
+
+// The game put its own file where one of the container's links was.
+void simulate_game_update(varnholt::Varnholt& window) {
+    const std::filesystem::path file =
+        std::filesystem::path(window.var("dst_sg").utf8()) / "Kneeboard" / "F-16C" / "02_frequencies.txt";
+    std::filesystem::remove(file);
+    std::ofstream(file) << "frequencies (game update)\n";
+}
+
+// The window with its menu drawn where it opened over the list.
+QImage with_menu(varnholt::Varnholt& window) {
+    QImage image = window.grab().toImage();
+    QPainter painter(&image);
+    const QPoint at = window.mapFromGlobal(window.row_menu->pos()) * image.devicePixelRatio();
+    painter.drawPixmap(at, window.row_menu->grab());
+    return image;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: render_window DARK.png LIGHT.png\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: render_window DARK.png LIGHT.png MENU-DARK.png MENU-LIGHT.png\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -23,11 +71,26 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i <= 2; ++i) {
         QApplication::processEvents();
-        const QImage image = window.grab().toImage();
-        if (!image.save(QString::fromLocal8Bit(argv[i]), "PNG", 9)) {
-            std::fprintf(stderr, "cannot write %s\n", argv[i]);
-            return 1;
-        }
+        if (!save(window.grab().toImage(), argv[i])) return 1;
+        window.toggle_theme();
+    }
+
+    simulate_game_update(window);
+    window.refresh_all();
+    window.log_text->clear();
+    const QString name = QStringLiteral("Kneeboard Charts F-16C");
+    if (QTreeWidgetItem* row = row_named(*window.tree, name)) row->setSelected(true);
+    window.start_verify();
+    wait_for([&] { return !window.job_active(); }, 20000);
+    wait_for([] { return false; }, 300);  // past the rescan
+    for (int i = 3; i <= 4; ++i) {
+        QTreeWidgetItem* row = row_named(*window.tree, name);
+        if (!row) return 1;
+        row->setSelected(true);
+        window.show_row_menu(window.tree->visualItemRect(row).center() + QPoint(40, 0));
+        wait_for([] { return false; }, 100);
+        if (!save(with_menu(window), argv[i])) return 1;
+        window.row_menu->close();
         window.toggle_theme();
     }
     return 0;

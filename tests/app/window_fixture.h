@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -20,6 +22,8 @@
 #include "temp_dir.h"
 
 namespace varnholt::test {
+
+using Lines = std::vector<std::string>;
 
 // Each test runs in a fresh working directory, where the window keeps its varnholt.json, with
 // a file system that counts (and can fail) operations and a folder chooser that answers from
@@ -89,6 +93,28 @@ protected:
             out.push_back((item->text(0) + "|" + item->text(1) + "|" + item->text(2)).toStdString());
         }
         return out;
+    }
+
+    void select_all() {
+        for (int i = 0; i < window->tree->topLevelItemCount(); ++i) window->tree->topLevelItem(i)->setSelected(true);
+    }
+
+    // Lets the job run to its end, then past the rescan that follows it.
+    void finish_job() {
+        QElapsedTimer clock;
+        clock.start();
+        while (window->job_active() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(window->job_active()) << "the job did not end";
+        clock.restart();
+        while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // The log's lines without their time stamps.
+    std::vector<std::string> log_lines() const {
+        std::vector<std::string> lines;
+        for (const QString& line : window->log_text->toPlainText().split('\n', Qt::SkipEmptyParts))
+            lines.push_back(line.mid(line.indexOf("] ") + 2).toStdString());
+        return lines;
     }
 
     TempDir dir;

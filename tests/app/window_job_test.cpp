@@ -13,7 +13,6 @@ namespace varnholt::test {
 namespace {
 
 using Op = FaultyFileSystem::Op;
-using Lines = std::vector<std::string>;
 
 class WindowJobTest : public WindowTest {
 protected:
@@ -23,28 +22,6 @@ protected:
         tree.insert(tree.end(), extra.begin(), extra.end());
         write_tree(dir.path(), tree);
         write_settings(settings_json(dir.str("src"), dir.str("game"), "", ""));
-    }
-
-    void select_all() {
-        for (int i = 0; i < window->tree->topLevelItemCount(); ++i) window->tree->topLevelItem(i)->setSelected(true);
-    }
-
-    // Lets the job run to its end, then past the rescan that follows it.
-    void finish_job() {
-        QElapsedTimer clock;
-        clock.start();
-        while (window->job_active() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_FALSE(window->job_active()) << "the job did not end";
-        clock.restart();
-        while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-
-    // The log's lines without their time stamps.
-    Lines log_lines() const {
-        Lines lines;
-        for (const QString& line : window->log_text->toPlainText().split('\n', Qt::SkipEmptyParts))
-            lines.push_back(line.mid(line.indexOf("] ") + 2).toStdString());
-        return lines;
     }
 };
 

@@ -1,0 +1,118 @@
+#include "check_lines.h"
+
+#include <map>
+
+namespace varnholt {
+
+namespace {
+
+const char* state_words(TargetState state) {
+    switch (state) {
+        case TargetState::linked: return "verlinkt";
+        case TargetState::missing: return "Link fehlt";
+        case TargetState::replaced: return "eine Datei steht an Stelle des Links";
+        case TargetState::overridden: return "verlinkt auf eine andere Datei";
+        case TargetState::stale: return "Link auf eine Datei, die der Container nicht mehr hat";
+        case TargetState::orphaned_backup: return "Backup ohne Link";
+    }
+    return "";
+}
+
+const char* action_words(RepairAction action) {
+    switch (action) {
+        case RepairAction::create_folder: return "Ordner angelegt";
+        case RepairAction::link: return "verlinkt";
+        case RepairAction::backup_and_link: return "Spieldatei als Backup beiseitegelegt und verlinkt";
+        case RepairAction::replace_backup_and_link: return "altes Backup gelöscht und verlinkt";
+        case RepairAction::replace_link: return "fremden Link ersetzt";
+        case RepairAction::unlink: return "Link entfernt";
+        case RepairAction::unlink_and_restore: return "Link entfernt und Backup zurückgelegt";
+        case RepairAction::restore_backup: return "Backup zurückgelegt";
+        case RepairAction::drop_backup: return "altes Backup gelöscht";
+        case RepairAction::leave: return "belassen";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string linked_count(const Verdict& verdict) {
+    return std::to_string(verdict.linked) + " von " + std::to_string(verdict.files) + " Dateien verlinkt";
+}
+
+std::string finding_words(const Finding& f) {
+    std::string words = state_words(f.state);
+    if (f.state == TargetState::overridden && f.owner) words = "verlinkt auf " + f.owner->name;
+    if (f.state == TargetState::orphaned_backup)
+        words += f.occupied ? ", eine Datei steht davor" : ", nichts steht davor";
+    else if (f.backup)
+        words += ", Backup daneben";
+    return words;
+}
+
+JobMessages verify_lines(const Verdict& verdict) {
+    const Container& c = *verdict.container;
+    const bool whole = verdict.problems.empty() && !c.refusal;
+    JobMessages lines{{whole ? "success" : "warn", c.name + ": " + linked_count(verdict)}};
+    if (c.refusal) lines.push_back(*c.refusal);
+    const int count = static_cast<int>(verdict.problems.size());
+    for (int i = 0; i < count && i < shown_problems; ++i) {
+        const Finding& f = verdict.problems[i];
+        const std::string path = f.state == TargetState::orphaned_backup ? f.path + ".orig" : f.path;
+        lines.push_back({"warn", path + ": " + finding_words(f)});
+    }
+    if (count > shown_problems) lines.push_back({"warn", "… und " + std::to_string(count - shown_problems) + " weitere"});
+    return lines;
+}
+
+std::string summary_text(const Verdict& verdict) {
+    std::string text = linked_count(verdict);
+    std::map<TargetState, int> counts;
+    for (const Finding& f : verdict.problems) ++counts[f.state];
+    for (const auto& [state, n] : counts) text += "\n" + std::to_string(n) + " × " + state_words(state);
+    if (verdict.container->refusal) text += "\n" + verdict.container->refusal->text;
+    return text;
+}
+
+JobMessages preview_lines(const std::vector<PlanStep>& steps) {
+    JobMessages lines;
+    int linked = 0;
+    int moved_aside = 0;
+    int taken_over = 0;
+    int skipped = 0;
+    for (const PlanStep& s : steps) {
+        const std::string where = s.container->name + ": " + s.path;
+        switch (s.action) {
+            case PlanAction::link: ++linked; break;
+            case PlanAction::backup_and_link:
+                ++linked;
+                ++moved_aside;
+                lines.push_back({"info", where + " (die Spieldatei würde zum Backup)"});
+                break;
+            case PlanAction::replace_link:
+                ++linked;
+                if (s.owner && s.owner != s.container) {
+                    ++taken_over;
+                    lines.push_back({"warn", where + " (ersetzt den Link von " + s.owner->name + ")"});
+                }
+                break;
+            case PlanAction::skip_backup_exists: ++skipped; break;
+            default: break;
+        }
+    }
+    lines.push_back({"info", "Vorschau: " + std::to_string(linked) + " Dateien würden verlinkt, " +
+                                 std::to_string(moved_aside) + " Spieldateien beiseitegelegt, " +
+                                 std::to_string(taken_over) + " Links anderer Container ersetzt, " +
+                                 std::to_string(skipped) + " übersprungen; nichts wurde geändert."});
+    return lines;
+}
+
+JobMessage repair_line(const RepairStep& s) {
+    const std::string where = s.container->name + ": " + s.finding.path;
+    if (s.action == RepairAction::leave)
+        return {"warn", where + " belassen (" + finding_words(s.finding) + "; die Reparatur würde dabei etwas löschen "
+                                                                          "oder überschreiben)"};
+    return {"info", where + ": " + action_words(s.action)};
+}
+
+}  // namespace varnholt

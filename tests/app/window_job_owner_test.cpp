@@ -1,0 +1,39 @@
+#include "window_fixture.h"
+
+namespace varnholt::test {
+namespace {
+
+class WindowJobOwnerTest : public WindowTest {};
+
+// A link of another container that a job replaces or deletes is named; the job's own links,
+// and links that are none of ours, are not.
+TEST_F(WindowJobOwnerTest, NamesTheOtherContainerWhoseLinkGoes) {
+    write_tree(dir.path(), {"src/A/x.lua=A", "src/A/y.lua=A", "src/B/x.lua=B", "src/B/q.lua=B", "elsewhere/q=e",
+                            "game/x.lua->" + dir.str("src/A/x.lua"), "game/y.lua->" + dir.str("src/A/y.lua"),
+                            "game/q.lua->" + dir.str("elsewhere/q")});
+    write_settings(settings_json(dir.str("src"), dir.str("game"), "", ""));
+    open();
+
+    window->tree->topLevelItem(1)->setSelected(true);
+    window->start_link();
+    finish_job();
+    EXPECT_EQ(log_lines(), (Lines{"🔗 Link Mod: B", "⚠️ Überschrieben: x.lua (vorher von A)", "✅ Vorgang abgeschlossen."}));
+
+    // A's own link at y.lua goes without a word, B's at x.lua is named.
+    window->log_text->clear();
+    window->tree->topLevelItem(0)->setSelected(true);
+    window->start_unlink();
+    finish_job();
+    EXPECT_EQ(log_lines(), (Lines{"🔗 Unlink Mod: A", "⚠️ Entfernt: x.lua (gehörte zu B)", "✅ Vorgang abgeschlossen."}));
+    EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"q.lua->" + dir.str("src/B/q.lua")}));
+
+    // Linking A where its files are free says nothing but its start line.
+    window->log_text->clear();
+    window->tree->topLevelItem(0)->setSelected(true);
+    window->start_link();
+    finish_job();
+    EXPECT_EQ(log_lines(), (Lines{"🔗 Link Mod: A", "✅ Vorgang abgeschlossen."}));
+}
+
+}  // namespace
+}  // namespace varnholt::test
