@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
 #include "settings/settings_file.h"
-#include "settings/utf8.h"
 
 namespace {
 

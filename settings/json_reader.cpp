@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "settings/utf8.h"
+#include "platform/utf8.h"
 
 namespace varnholt {
 namespace {

@@ -1,6 +1,6 @@
 #include "settings/json_writer.h"
 
-#include "settings/utf8.h"
+#include "platform/utf8.h"
 
 namespace varnholt {
 namespace {

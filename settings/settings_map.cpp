@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "platform/utf8.h"
 #include "settings/json_writer.h"
-#include "settings/utf8.h"
 
 namespace varnholt {
 

@@ -41,7 +41,7 @@ TEST_P(WindowAdminTest, WithoutRightsWarnsRelaunchesAndEndsBeforeBuildingAnythin
 INSTANTIATE_TEST_SUITE_P(Cases, WindowAdminTest,
                          ::testing::Values(AdminCase{false, {"warning", "relaunch", "exit 0"}, false},
                                            AdminCase{true, {}, true}),
-                         [](const auto& info) { return info.param.admin ? "admin" : "not_admin"; });
+                         [](const auto& instance) { return instance.param.admin ? "admin" : "not_admin"; });
 
 }  // namespace
 }  // namespace varnholt::test

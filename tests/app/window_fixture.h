@@ -99,14 +99,22 @@ protected:
         for (int i = 0; i < window->tree->topLevelItemCount(); ++i) window->tree->topLevelItem(i)->setSelected(true);
     }
 
-    // Lets the job run to its end, then past the rescan that follows it.
+    // Lets the job run to its end, then through the rescan that follows it: the rescan lists
+    // the source folders on this thread, so once a listing has come after the job's end it is done.
     void finish_job() {
+        ASSERT_TRUE(wait_until([&] { return !window->job_active(); })) << "the job did not end";
+        const int listed = fs.calls(FaultyFileSystem::Op::list_dir);
+        ASSERT_TRUE(wait_until([&] { return fs.calls(FaultyFileSystem::Op::list_dir) > listed; }))
+            << "no rescan after the job";
+    }
+
+    // Runs the event loop until `done` holds or 20 s have passed; whether it holds.
+    template <typename Done>
+    static bool wait_until(Done done) {
         QElapsedTimer clock;
         clock.start();
-        while (window->job_active() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_FALSE(window->job_active()) << "the job did not end";
-        clock.restart();
-        while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!done() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
     }
 
     // The log's lines without their time stamps.

@@ -123,15 +123,19 @@ TEST_F(WindowJobTest, ClosingDuringAJobFinishesTheCurrentFileFirst) {
     while (!in_step) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     window->close();
     EXPECT_EQ(exit_status, 0);
-    // Every game file is at its name or, moved aside, has its link beside it.
+    // Every game file is at its name or, moved aside, has its link beside it; the one held
+    // halfway at least was moved aside.
+    int moved_aside = 0;
     for (const std::string& entry : game_at_exit) {
         const auto orig = entry.find(".orig=");
         if (orig == std::string::npos) continue;
+        ++moved_aside;
         const std::string name = entry.substr(0, orig);
         EXPECT_NE(std::find(game_at_exit.begin(), game_at_exit.end(), name + "->" + dir.str("src/A/" + name)),
                   game_at_exit.end())
             << name << " was left moved aside without its link";
     }
+    EXPECT_GT(moved_aside, 0);
     finish_job();
 }
 

@@ -28,8 +28,8 @@ protected:
     void select(int row) { window->tree->topLevelItem(row)->setSelected(true); }
 
     // Runs one menu entry over the selection to its end.
-    void run(void (Varnholt::*entry)()) {
-        (window.get()->*entry)();
+    void run(void (Varnholt::*menu_entry)()) {
+        (window.get()->*menu_entry)();
         finish_job();
     }
 

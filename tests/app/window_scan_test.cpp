@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"missing source", {"@nowhere", "@game_sg", "@root", "@game_root"}, root_rows},
                       ScanCase{"source is a file", {"@file.txt", "@game_sg", "@root", "@game_root"}, root_rows},
                       ScanCase{"empty destination text", {"@sg", "@game_sg", "@root", ""}, sg_rows}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST_F(WindowTest, RowsCarryTheirIdTagAndHeight) {
     write_tree(dir.path(), fixture);

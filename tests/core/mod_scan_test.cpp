@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModScanSourceTest,
                                            SkipCase{"empty destination text", "src", "", false},
                                            SkipCase{"missing source", "nowhere", "game", false},
                                            SkipCase{"source is a file", "file.txt", "game", false}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(ModScan, SourceThatCannotBeListedGivesNoRows) {
     TempDir dir;

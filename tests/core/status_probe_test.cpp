@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"game folder missing", {"mod/a.lua"}, false, false},
         ProbeCase{"container without files", {"mod/A/A1/", "mod/B/", "game/"}, false, false},
         ProbeCase{"container missing", {"game/a.lua->x"}, false, false}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(StatusProbe, DestinationEndingInASeparator) {
     VARNHOLT_NEEDS_REAL_LINKS();

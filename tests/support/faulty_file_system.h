@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "forwarding_file_system.h"
 
 namespace varnholt::test {
 
 // Wraps a real file system and makes chosen operations fail, since tests run as root and
 // permission bits make nothing fail there. A failing operation throws FsError before it
 // touches the disk; a failing test answers false.
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public ForwardingFileSystem {
 public:
     enum class Op {
         exists, present, is_symlink, is_dir, list_dir, rename_no_replace, remove_link,
@@ -21,7 +21,7 @@ public:
         remove_file,
     };
 
-    explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+    using ForwardingFileSystem::ForwardingFileSystem;
 
     // Every call of `op` whose (first) path ends with `path_suffix` fails.
     void fail_on(Op op, const std::string& path_suffix) { rules_.push_back({op, path_suffix, 0}); }
@@ -65,7 +65,6 @@ private:
     bool should_fail(Op op, const std::string& path);
     void maybe_throw(Op op, const std::string& path);
 
-    FileSystem& inner_;
     std::vector<Rule> rules_;
     mutable std::mutex mutex_;  // the window's worker and its UI thread share one file system
     std::map<Op, int> calls_;

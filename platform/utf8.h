@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+// The one UTF-8 codec: the settings' JSON text and the UTF-16 conversion for Windows names
+// both build on it.
 namespace varnholt::utf8 {
 
 // One well-formed UTF-8 sequence: its code point and its length in bytes. A length of 0
