@@ -69,8 +69,9 @@ std::string summary_text(const Verdict& verdict) {
     std::string text = linked_count(verdict);
     std::map<TargetState, int> counts;
     for (const Finding& f : verdict.problems) ++counts[f.state];
-    for (const auto& [state, n] : counts) text += "\n" + std::to_string(n) + " × " + state_words(state);
-    if (verdict.container->refusal) text += "\n" + verdict.container->refusal->text;
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "\n" + std::string.
+    for (const auto& [state, n] : counts) text.append("\n").append(std::to_string(n)).append(" × ").append(state_words(state));
+    if (verdict.container->refusal) text.append("\n").append(verdict.container->refusal->text);
     return text;
 }
 
