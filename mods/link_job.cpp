@@ -1,36 +1,23 @@
 #include "mods/link_job.h"
 
-#include <optional>
-
 #include "mods/container_list.h"
 #include "mods/file_steps.h"
 #include "mods/folder_walk.h"
 #include "mods/job_message.h"
+#include "mods/job_targets.h"
 #include "mods/link_owner.h"
 #include "platform/same_name.h"
 #include "platform/win_path.h"
 
 namespace varnholt {
 
-namespace {
-
-constexpr int progress_step = 10;
-
-// One selected container, resolved while planning.
-struct Task {
-    std::string name;          // the container's folder name, for the start line
-    std::string container;     // absolute, so that link texts never depend on the link's folder
-    std::string destination;   // the destination base as typed or chosen
-    std::optional<JobMessage> refusal;  // why nothing is done for it
-};
-
-Task plan_task(FileSystem& fs, JobHost& host, const std::string& row_id) {
+JobTask resolve_task(FileSystem& fs, JobHost& host, const std::string& row_id) {
     const auto bar = row_id.find('|');
     if (bar == std::string::npos || row_id.find('|', bar + 1) != std::string::npos)
         return {row_id, {}, {}, error_line(row_id, "Ungültige Zeilenkennung")};
 
     const std::string category = row_id.substr(0, bar);
-    Task task{row_id.substr(bar + 1), {}, {}, std::nullopt};
+    JobTask task{row_id.substr(bar + 1), {}, {}, std::nullopt};
     const PairTexts texts = host.read_pair(category);
     task.destination = texts.destination;
     if (texts.source.empty() || texts.destination.empty()) {
@@ -49,6 +36,10 @@ Task plan_task(FileSystem& fs, JobHost& host, const std::string& row_id) {
     return task;
 }
 
+namespace {
+
+constexpr int progress_step = 10;
+
 int count_files(FileSystem& fs, const std::string& container) {
     int count = 0;
     walk_top_down(fs, container, [&count](const WalkStep& step) {
@@ -66,7 +57,7 @@ public:
     bool stopped() const { return stopped_; }
     int handled() const { return handled_; }
 
-    void run(const Task& task) {
+    void run(const JobTask& task) {
         host_.log(start_line(task.name), "link");
         if (task.refusal) {
             host_.log(task.refusal->text, task.refusal->level);
@@ -90,12 +81,11 @@ private:
         return mode + " Mod: " + name;
     }
 
-    void visit(const Task& task, const WalkStep& step) {
+    void visit(const JobTask& task, const WalkStep& step) {
         // Neither counted nor handled: no path leads to them.
         for (const std::string& name : step.left_out)
             host_.log(error_line(name, "Der Name ist kein gültiges UTF-16 und wird übersprungen").text, "error");
-        const std::string target_folder =
-            winpath::normalise(winpath::join(task.destination, winpath::relative(step.path, task.container)));
+        const std::string target_folder = target_folder_of(task.container, task.destination, step.path);
         if (mode_ == JobMode::link) {
             try {
                 fs_.create_dirs(target_folder);
@@ -112,15 +102,14 @@ private:
                 stopped_ = true;
                 return;
             }
-            if (name.find_first_of("\\/") != std::string::npos) {
+            if (!job_handles_name(name)) {
                 // Where a backslash may stand in a name (POSIX), the path of such a file would
                 // name another one; it is left out.
                 host_.log(error_line(name, "Der Name enthält einen Backslash und wird übersprungen").text, "error");
                 advance();
                 continue;
             }
-            FileTarget file{name, winpath::join(step.path, name), winpath::join(target_folder, name), {}};
-            file.backup = file.target + ".orig";
+            const FileTarget file = file_target_of(step.path, target_folder, name);
             std::string old_link;
             {
                 const auto guard = lock();
@@ -137,7 +126,7 @@ private:
 
     // A link that was replaced or deleted and led into another of our containers is named, so
     // that the user sees whose file is gone. The containers are listed only when first needed.
-    void tell_other_owner(const Task& task, const FileTarget& file, const std::string& link_text) {
+    void tell_other_owner(const JobTask& task, const FileTarget& file, const std::string& link_text) {
         const std::string destination = link_destination(file.target, link_text);
         if (lies_inside(destination, winpath::normalise(task.container))) return;
         if (!containers_) {
@@ -181,16 +170,16 @@ const char* mode_name(JobMode mode) { return mode == JobMode::link ? "link" : "u
 
 void run_job(FileSystem& fs, JobHost& host, const std::vector<std::string>& row_ids, JobMode mode,
              std::mutex* file_step_lock) {
-    std::vector<Task> tasks;
+    std::vector<JobTask> tasks;
     int planned = 0;
     for (const std::string& row_id : row_ids) {
-        tasks.push_back(plan_task(fs, host, row_id));
+        tasks.push_back(resolve_task(fs, host, row_id));
         if (!tasks.back().refusal) planned += count_files(fs, tasks.back().container);
     }
     host.set_progress_maximum(planned > 0 ? planned : 1);
 
     JobRun job(fs, host, mode, file_step_lock);
-    for (const Task& task : tasks) {
+    for (const JobTask& task : tasks) {
         if (job.stopped()) break;
         try {
             job.run(task);
@@ -204,11 +193,6 @@ void run_job(FileSystem& fs, JobHost& host, const std::vector<std::string>& row_
                  "warn");
     else
         host.log("Vorgang abgeschlossen.", "success");
-}
-
-JobTask resolve_task(FileSystem& fs, JobHost& host, const std::string& row_id) {
-    Task task = plan_task(fs, host, row_id);
-    return {std::move(task.name), std::move(task.container), std::move(task.destination), std::move(task.refusal)};
 }
 
 }  // namespace varnholt
