@@ -23,8 +23,9 @@ test_packages=("${windows_test_packages[@]}" "${fuzz_packages[@]}")
 # Qt for Windows, built from Debian's source: the MinGW-w64 compiler, the host's Qt tools (moc,
 # rcc, uic) and dpkg-source to unpack the source package.
 qt_windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev)
-# The benchmarks count system calls with strace.
-bench_packages=(strace)
+# The benchmarks count system calls with strace and compare the job with lndir (xutils-dev)
+# and stow beside cp -rs and find.
+bench_packages=(strace xutils-dev stow)
 # The Debian package: CPack picks out the programs with file and dpkg-shlibdeps finds what they
 # depend on; the two validators check the desktop entry and the AppStream metadata.
 package_packages=(dpkg-dev file desktop-file-utils appstream)
