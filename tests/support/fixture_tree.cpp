@@ -1,6 +1,7 @@
 #include "fixture_tree.h"
 
 #include "native_links.h"
+#include "platform/win_path.h"
 
 #include <algorithm>
 #include <fstream>
@@ -10,6 +11,28 @@
 namespace fs = std::filesystem;
 
 namespace varnholt::test {
+
+namespace {
+
+void read_folder(FileSystem& fs, const std::string& folder, const std::string& prefix, Tree& tree) {
+    for (const DirEntry& entry : fs.list_dir(folder)) {
+        const std::string path = winpath::join(folder, entry.name);
+        const std::string name = prefix + entry.name;
+        if (fs.is_symlink(path)) {
+            std::string text = fs.read_link(path);
+            std::replace(text.begin(), text.end(), '\\', '/');
+            tree.push_back(name + "->" + text);
+        } else if (entry.kind == EntryKind::folder) {
+            tree.push_back(name + "/");
+            read_folder(fs, path, name + "/", tree);
+        } else {
+            const std::string content = fs.read_file(path);
+            tree.push_back(content.empty() ? name : name + "=" + content);
+        }
+    }
+}
+
+}  // namespace
 
 void write_tree(const fs::path& root, const Tree& tree) {
     for (const std::string& entry : tree) {
@@ -51,6 +74,35 @@ Tree read_tree(const fs::path& root) {
             tree.push_back(content.empty() ? name : name + "=" + content);
         }
     }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+void write_tree(FileSystem& fs, const std::string& root, const Tree& tree) {
+    for (const std::string& entry : tree) {
+        if (!entry.empty() && entry.back() == '/') {
+            fs.create_dirs(winpath::join(root, entry.substr(0, entry.size() - 1)));
+            continue;
+        }
+        const auto arrow = entry.find("->");
+        const auto equals = entry.find('=');
+        const std::string name = entry.substr(0, std::min(arrow, equals));
+        const std::string path = winpath::join(root, name);
+        if (const auto slash = name.rfind('/'); slash != std::string::npos)
+            fs.create_dirs(winpath::join(root, name.substr(0, slash)));
+        else
+            fs.create_dirs(root);
+        if (arrow != std::string::npos && (equals == std::string::npos || arrow < equals))
+            fs.create_file_symlink(path, entry.substr(arrow + 2));
+        else
+            fs.write_file(path, equals == std::string::npos ? std::string() : entry.substr(equals + 1));
+    }
+}
+
+Tree read_tree(FileSystem& fs, const std::string& root) {
+    Tree tree;
+    if (!fs.present(root)) return tree;
+    read_folder(fs, root, "", tree);
     std::sort(tree.begin(), tree.end());
     return tree;
 }
