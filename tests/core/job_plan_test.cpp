@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "container_sandbox.h"
-#include "native_links.h"
+#include "fixture_folder.h"
 #include "sorted_listing.h"
 
 namespace varnholt {
@@ -11,6 +11,7 @@ namespace {
 
 using test::ContainerSandbox;
 using test::Tree;
+using test::Where;
 
 std::vector<std::string> shown(const std::vector<PlanStep>& steps) {
     std::vector<std::string> out;
@@ -30,8 +31,12 @@ struct PlanCase {
     std::vector<std::string> plan;
 };
 
-TEST(JobPlan, EveryActionInTheJobsOrderAndNothingChanges) {
-    VARNHOLT_NEEDS_REAL_LINKS();
+// Each case runs on the disk and in memory.
+class JobPlan : public ::testing::TestWithParam<Where> {};
+VARNHOLT_ON_DISK_AND_IN_MEMORY(JobPlan);
+
+TEST_P(JobPlan, EveryActionInTheJobsOrderAndNothingChanges) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
     const PlanCase cases[] = {
         {"links into a fresh game folder, base and empty folders made",
          {"sg/A/a.lua", "sg/A/Sub/b.lua", "sg/A/Empty/"},
@@ -78,11 +83,11 @@ TEST(JobPlan, EveryActionInTheJobsOrderAndNothingChanges) {
          {"SavedGames/A: link a.lua", "DCS Root/C: backup-and-link Bin/c.dll"}},
     };
     for (const PlanCase& c : cases) {
-        ContainerSandbox box;
+        ContainerSandbox box(GetParam());
         box.write(c.before);
         const Tree before = box.tree();
         // Within a folder the job goes in listing order: sorted here, so that the order is known.
-        test::SortedListing fs(native_file_system(), /*descending=*/false);
+        test::SortedListing fs(box.fs(), /*descending=*/false);
         const ContainerList all = box.list(fs);
         EXPECT_EQ(shown(plan_job(fs, all, ContainerSandbox::pick(all, c.containers), c.mode)), c.plan) << c.name;
         EXPECT_EQ(box.tree(), before) << c.name << ": the plan changed something";

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "faulty_file_system.h"
+#include "fixture_folder.h"
 #include "fixture_tree.h"
 #include "mods/mod_scan.h"
 #include "forwarding_file_system.h"
 #include "native_links.h"
 #include "recording_job_host.h"
-#include "temp_dir.h"
 
 namespace varnholt {
 namespace {
@@ -20,8 +20,8 @@ namespace {
 using test::FaultyFileSystem;
 using test::read_tree;
 using test::RecordingJobHost;
-using test::TempDir;
 using test::Tree;
+using test::Where;
 using Op = FaultyFileSystem::Op;
 
 // Every case works in one folder holding the source folder "src" (the container "src/Mod")
@@ -34,18 +34,21 @@ struct JobCase {
     std::vector<std::string> messages;  // between the start line and the final line; prefixes
 };
 
-// A folder for one job, with a host whose "SavedGames" pair points into it.
+// A folder for one job, on the disk or in memory, with a host whose "SavedGames" pair points
+// into it.
 struct Sandbox {
-    TempDir dir;
+    test::FixtureFolder dir;
     RecordingJobHost host;
 
-    Sandbox() { host.pairs["SavedGames"] = {dir.str("src"), dir.str("game")}; }
+    explicit Sandbox(Where where = Where::disk) : dir(where) {
+        host.pairs["SavedGames"] = {dir.str("src"), dir.str("game")};
+    }
 
     Tree expand(const Tree& tree) const {
         Tree out;
         for (std::string entry : tree) {
             const auto at = entry.find('@');
-            if (at != std::string::npos) entry.replace(at, 1, dir.str("src/Mod"));
+            if (at != std::string::npos) entry.replace(at, 1, dir.generic("src/Mod"));
             out.push_back(entry);
         }
         std::sort(out.begin(), out.end());
@@ -59,6 +62,10 @@ struct Sandbox {
 
 class LinkJobTest : public ::testing::Test, protected Sandbox {};
 
+// The tables of cases, each run on the disk and in memory.
+class LinkJobCases : public ::testing::TestWithParam<Where> {};
+VARNHOLT_ON_DISK_AND_IN_MEMORY(LinkJobCases);
+
 void expect_messages(const std::vector<std::string>& actual, const std::vector<std::string>& expected,
                      const char* name) {
     ASSERT_EQ(actual.size(), expected.size() + 2) << name << ": " << ::testing::PrintToString(actual);
@@ -67,8 +74,8 @@ void expect_messages(const std::vector<std::string>& actual, const std::vector<s
     EXPECT_EQ(actual.back(), "success: Vorgang abgeschlossen.") << name;
 }
 
-TEST_F(LinkJobTest, FileStepsAndCleanUp) {
-    VARNHOLT_NEEDS_REAL_LINKS();
+TEST_P(LinkJobCases, FileStepsAndCleanUp) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
     const JobCase cases[] = {
         {"links every file and makes every folder, the base too",
          {"src/Mod/a.lua=A", "src/Mod/Scripts/Hooks/b.lua=B", "src/Mod/Empty/"},
@@ -141,12 +148,12 @@ TEST_F(LinkJobTest, FileStepsAndCleanUp) {
          {}},
     };
     for (const JobCase& c : cases) {
-        Sandbox box;
-        test::write_tree(box.dir.path(), c.before);
-        const Tree src_before = read_tree(box.dir.path() / "src");
-        box.run(native_file_system(), c.mode);
-        EXPECT_EQ(read_tree(box.dir.path() / "game"), box.expand(c.game_after)) << c.name;
-        EXPECT_EQ(read_tree(box.dir.path() / "src"), src_before) << c.name;
+        Sandbox box(GetParam());
+        box.dir.write(c.before);
+        const Tree src_before = box.dir.read("src");
+        box.run(box.dir.fs(), c.mode);
+        EXPECT_EQ(box.dir.read("game"), box.expand(c.game_after)) << c.name;
+        EXPECT_EQ(box.dir.read("src"), src_before) << c.name;
         expect_messages(box.host.log_lines(), c.messages, c.name);
     }
 }
@@ -206,7 +213,7 @@ TEST_F(LinkJobTest, ARelativeSourceGivesAbsoluteLinkTexts) {
     EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"x.lua->" + dir.str("src/Mod/x.lua")}));
 }
 
-TEST_F(LinkJobTest, AFailedLinkGivesTheGameItsFileBack) {
+TEST_P(LinkJobCases, AFailedLinkGivesTheGameItsFileBack) {
     struct FaultCase {
         const char* name;
         std::vector<std::pair<Op, const char*>> faults;
@@ -228,12 +235,12 @@ TEST_F(LinkJobTest, AFailedLinkGivesTheGameItsFileBack) {
          {"error: Fehler bei x.lua: Injected"}},
     };
     for (const FaultCase& c : cases) {
-        Sandbox box;
-        test::write_tree(box.dir.path(), {"src/Mod/x.lua=mod", "game/x.lua=game"});
-        FaultyFileSystem faulty(native_file_system());
+        Sandbox box(GetParam());
+        box.dir.write({"src/Mod/x.lua=mod", "game/x.lua=game"});
+        FaultyFileSystem faulty(box.dir.fs());
         for (const auto& [op, suffix] : c.faults) faulty.fail_on(op, suffix);
         box.run(faulty, JobMode::link);
-        EXPECT_EQ(read_tree(box.dir.path() / "game"), box.expand(c.game_after)) << c.name;
+        EXPECT_EQ(box.dir.read("game"), box.expand(c.game_after)) << c.name;
         expect_messages(box.host.log_lines(), c.messages, c.name);
     }
 }

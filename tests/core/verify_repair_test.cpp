@@ -2,6 +2,7 @@
 
 #include "container_sandbox.h"
 #include "faulty_file_system.h"
+#include "fixture_folder.h"
 #include "mods/repair.h"
 #include "mods/verify.h"
 #include "native_links.h"
@@ -12,6 +13,7 @@ namespace {
 
 using test::ContainerSandbox;
 using test::Tree;
+using test::Where;
 
 // "SavedGames/A: active, 4 files, 1 linked", then a line per problem: "replaced b.lua +backup".
 std::vector<std::string> shown(const Verdict& v) {
@@ -70,8 +72,12 @@ const std::vector<std::string> updated_verdicts{
     "SavedGames/A: active, 4 files, 1 linked", "replaced b.lua +backup", "replaced c.lua", "missing Sub/d.lua",
     "stale e.lua +backup", "DCS Root/C: active, 2 files, 1 linked", "missing Bin/c2.dll"};
 
-TEST(VerifyRepair, FindingsRepairsAndTheTreeAfter) {
-    VARNHOLT_NEEDS_REAL_LINKS();
+// Each case runs on the disk and in memory.
+class VerifyRepairCases : public ::testing::TestWithParam<Where> {};
+VARNHOLT_ON_DISK_AND_IN_MEMORY(VerifyRepairCases);
+
+TEST_P(VerifyRepairCases, FindingsRepairsAndTheTreeAfter) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
     const RepairCase cases[] = {
         {"a game update: the least change, the old backup left for the option",
          updated_game,
@@ -138,9 +144,9 @@ TEST(VerifyRepair, FindingsRepairsAndTheTreeAfter) {
          {"SavedGames/D: not active, 1 files, 0 linked"}},
     };
     for (const RepairCase& c : cases) {
-        ContainerSandbox box;
+        ContainerSandbox box(GetParam());
         box.write(c.before);
-        test::SortedListing fs(native_file_system(), /*descending=*/false);
+        test::SortedListing fs(box.fs(), /*descending=*/false);
         const auto verify_all = [&](const ContainerList& all) {
             std::vector<Verdict> verdicts;
             if (c.containers.empty())

@@ -17,20 +17,20 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 }  // namespace
 
-ContainerSandbox::ContainerSandbox() : root_(dir.path().generic_string()) {
+ContainerSandbox::ContainerSandbox(Where where) : dir(where) {
     host.pairs["SavedGames"] = {dir.str("sg"), dir.str("game")};
     host.pairs["DCS Root"] = {dir.str("root"), dir.str("install")};
 }
 
 void ContainerSandbox::write(const Tree& tree) const {
     Tree expanded;
-    for (const std::string& entry : tree) expanded.push_back(replaced(entry, "@", root_));
-    write_tree(dir.path(), expanded);
+    for (const std::string& entry : tree) expanded.push_back(replaced(entry, "@", dir.generic()));
+    dir.write(expanded);
 }
 
 Tree ContainerSandbox::tree() const {
     Tree out;
-    for (const std::string& entry : read_tree(dir.path())) out.push_back(replaced(entry, root_, "@"));
+    for (const std::string& entry : dir.read()) out.push_back(replaced(entry, dir.generic(), "@"));
     return out;
 }
 

@@ -3,21 +3,24 @@
 #include <string>
 #include <vector>
 
+#include "fixture_folder.h"
 #include "fixture_tree.h"
 #include "mods/container_list.h"
 #include "platform/file_system.h"
 #include "recording_job_host.h"
-#include "temp_dir.h"
 
 namespace varnholt::test {
 
 // A folder holding both pairs: "sg" with containers for "SavedGames" and its game folder
 // "game", "root" with containers for "DCS Root" and its game folder "install". In the trees
 // it writes and reads, "@" stands for the folder itself, so that a link text can name a
-// container's file by its absolute path: "game/x.lua->@/sg/A/x.lua".
+// container's file by its absolute path: "game/x.lua->@/sg/A/x.lua". The folder lies on the
+// disk or in memory; fs() reaches it.
 class ContainerSandbox {
 public:
-    ContainerSandbox();
+    explicit ContainerSandbox(Where where = Where::disk);
+
+    FileSystem& fs() const { return dir.fs(); }
 
     void write(const Tree& tree) const;
     // Everything in the folder, "@" in place of its path.
@@ -27,11 +30,8 @@ public:
     // The containers of `all` with these references ("SavedGames/A"), in this order.
     static std::vector<const Container*> pick(const ContainerList& all, const std::vector<std::string>& references);
 
-    TempDir dir;
+    FixtureFolder dir;
     RecordingJobHost host;
-
-private:
-    std::string root_;  // the folder's path with "/" separators
 };
 
 }  // namespace varnholt::test
