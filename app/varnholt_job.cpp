@@ -1,4 +1,5 @@
 #include <QTimer>
+#include <mutex>
 #include <thread>
 
 #include "mods/link_job.h"
@@ -48,7 +49,11 @@ void Varnholt::closeEvent(QCloseEvent* event) {
         // The job holds this lock for the steps of one file or one folder removal, and never
         // while it waits for this thread, so taking it waits at most for the current one: no
         // game file is left moved aside without its link. Then the process ends without the rest.
-        const std::lock_guard steps_done(file_step_lock_);
+        std::unique_lock steps_done(file_step_lock_, std::try_to_lock);
+        if (!steps_done.owns_lock()) {
+            hooks_.waiting_for_step();
+            steps_done.lock();
+        }
         hooks_.exit(0);
     }
     QMainWindow::closeEvent(event);

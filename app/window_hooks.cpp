@@ -22,6 +22,7 @@ WindowHooks::WindowHooks()
           std::fflush(nullptr);
           std::_Exit(status);
       }),
-      choose_folder([](QWidget* parent) { return QFileDialog::getExistingDirectory(parent); }) {}
+      choose_folder([](QWidget* parent) { return QFileDialog::getExistingDirectory(parent); }),
+      waiting_for_step([] {}) {}
 
 }  // namespace varnholt

@@ -17,6 +17,9 @@ struct WindowHooks {
     std::function<void(int status)> exit;
     // The platform's folder chooser, without title or starting folder; empty on cancel.
     std::function<QString(QWidget* parent)> choose_folder;
+    // Told on the UI thread when the window, closed during a job, finds a file's steps still
+    // running and begins to wait for their end. Does nothing by default.
+    std::function<void()> waiting_for_step;
 
     WindowHooks();
 };

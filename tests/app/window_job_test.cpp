@@ -1,10 +1,10 @@
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
-#include <thread>
+#include <mutex>
 #include <utility>
 
 #include "window_fixture.h"
@@ -103,15 +103,25 @@ TEST_F(WindowJobTest, ClosingDuringAJobFinishesTheCurrentFileFirst) {
     for (int i = 0; i < 20; ++i) many.insert(many.end(), {"src/A/f" + std::to_string(i) + "=mod", "game/f" + std::to_string(i) + "=game"});
     lay_out(many);
 
-    std::atomic<bool> in_step{false};
-    fs.before(Op::create_file_symlink, [&in_step](const std::string&) {
-        if (in_step.exchange(true)) return;
-        // Hold the first file halfway: its game file is moved aside, its link not made yet.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The first file is held halfway, its game file moved aside and its link not made yet,
+    // until the closing window waits for it (or 20 s have passed: then the close never waited).
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool close_waits = false;
+    fs.before(Op::create_file_symlink, [&](const std::string&) {
+        std::unique_lock lock(mutex);
+        if (std::exchange(holding, true)) return;
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return close_waits; });
     });
     int exit_status = -1;
     Tree game_at_exit;
     WindowHooks h = hooks();
+    h.waiting_for_step = [&] {
+        const std::lock_guard lock(mutex);
+        close_waits = true;
+        changed.notify_all();
+    };
     h.exit = [&](int status) {
         exit_status = status;
         game_at_exit = read_tree(dir.path() / "game");
@@ -120,9 +130,16 @@ TEST_F(WindowJobTest, ClosingDuringAJobFinishesTheCurrentFileFirst) {
     window->show();
     window->tree->topLevelItem(0)->setSelected(true);
     window->start_link();
-    while (!in_step) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(wait_until([&] {
+        const std::lock_guard lock(mutex);
+        return holding;
+    }));
     window->close();
     EXPECT_EQ(exit_status, 0);
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_TRUE(close_waits) << "the close did not wait for the file's steps";
+    }
     // Every game file is at its name or, moved aside, has its link beside it; the one held
     // halfway at least was moved aside.
     int moved_aside = 0;
