@@ -59,8 +59,9 @@ TEST_F(WindowLogTest, LinesFromAnotherThreadArriveInOrder) {
         for (int i = 0; i < 20; ++i) w.log(std::to_string(i), "link");
         done = true;
     });
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const bool finished = wait_until([&] { return done.load(); });
     worker.join();
+    ASSERT_TRUE(finished) << "the worker's lines did not get in";
 
     const QStringList lines = w.log_text->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 21);  // the last line break ends the text

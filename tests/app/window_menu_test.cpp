@@ -55,6 +55,7 @@ TEST_F(WindowMenuTest, EntriesAreNamedAndNeedASelection) {
     QKeyEvent shift_f10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
     QCoreApplication::sendEvent(window->tree, &shift_f10);
     EXPECT_TRUE(window->row_menu->isVisible());
+    ASSERT_EQ(window->row_menu->actions().size(), 3);
     for (QAction* action : window->row_menu->actions()) EXPECT_TRUE(action->isEnabled());
     window->row_menu->close();
 }
@@ -139,10 +140,7 @@ TEST_F(WindowMenuTest, TooltipShowsTheSummaryOnceComputedAndIsDroppedAtARescan) 
     const QRect row = window->tree->visualItemRect(window->tree->topLevelItem(0));
     QHelpEvent ask(QEvent::ToolTip, row.center(), window->tree->viewport()->mapToGlobal(row.center()));
     QCoreApplication::sendEvent(window->tree->viewport(), &ask);
-    QElapsedTimer clock;
-    clock.start();
-    while (window->row_summary(id).isEmpty() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(wait_until([&] { return !window->row_summary(id).isEmpty(); })) << "no summary";
     EXPECT_EQ(window->row_summary(id).toStdString(),
               "2 von 4 Dateien verlinkt\n1 × Link fehlt\n1 × eine Datei steht an Stelle des Links");
     window->refresh_all();

@@ -22,6 +22,7 @@ using WindowSettingsTest = WindowTest;
 
 TEST_F(WindowSettingsTest, StartsEmptyAndWritesNothingWithoutAFile) {
     Varnholt& w = open();
+    ASSERT_EQ(w.vars.size(), 4U);
     for (const auto& [key, value] : w.vars) EXPECT_EQ(value->text(), "") << key;
     EXPECT_EQ(w.tree->topLevelItemCount(), 0);
     EXPECT_EQ(w.log_text->toPlainText(), "");

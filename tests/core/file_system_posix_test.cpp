@@ -69,6 +69,7 @@ TEST_F(PosixFileSystemTest, ListsInTheDirectorysOwnOrderWithKinds) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path() / "d"))
         names.push_back(e.path().filename().string());
+    ASSERT_EQ(entries.size(), 5U);
     ASSERT_EQ(entries.size(), names.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].name, names[i]);

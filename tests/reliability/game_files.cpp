@@ -31,6 +31,7 @@ FileContents ordinary_files(const fs::path& root) {
 }
 
 std::vector<std::string> lost_files(const fs::path& root, const FileContents& originals) {
+    if (originals.empty()) return {"(no game file to look for)"};
     std::vector<std::string> lost;
     for (const auto& [name, original] : originals) {
         std::string content;
