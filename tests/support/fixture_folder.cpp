@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 #include "memory_file_system.h"
 #include "native_links.h"
@@ -30,7 +31,10 @@ FixtureFolder::FixtureFolder(Where where) {
     }
 }
 
-FixtureFolder::~FixtureFolder() = default;
+FixtureFolder::~FixtureFolder() {
+    std::error_code ignored;
+    if (!left_.empty()) std::filesystem::current_path(left_, ignored);
+}
 
 FileSystem& FixtureFolder::fs() const {
     if (disk_) return native_file_system();
@@ -63,6 +67,15 @@ void FixtureFolder::write(const Tree& tree) const {
 Tree FixtureFolder::read(const std::string& below) const {
     if (disk_) return read_tree(below.empty() ? disk_->path() : disk_->path() / below);
     return read_tree(*memory_, str(below));
+}
+
+void FixtureFolder::enter() {
+    if (memory_) {
+        memory_->set_working_dir(memory_root);
+        return;
+    }
+    if (left_.empty()) left_ = std::filesystem::current_path();
+    std::filesystem::current_path(disk_->path());
 }
 
 }  // namespace varnholt::test

@@ -50,9 +50,14 @@ public:
     // Everything below the folder, or below a path in it, sorted; links are not followed.
     Tree read(const std::string& below = {}) const;
 
+    // Makes the folder the working directory of its file system (on the disk, the process's)
+    // until the folder goes.
+    void enter();
+
 private:
     std::unique_ptr<TempDir> disk_;
     std::unique_ptr<MemoryFileSystem> memory_;
+    std::filesystem::path left_;  // the process's working directory before enter()
 };
 
 }  // namespace varnholt::test

@@ -1,5 +1,6 @@
 #include "memory_file_system.h"
 
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/win_path.h"
@@ -307,6 +308,13 @@ std::string MemoryFileSystem::absolute(const std::string& path) {
     if (winpath::is_absolute(path))
         return rooted_without_drive(path) && has_drive(working_dir_) ? working_dir_.substr(0, 2) + path : path;
     return winpath::join(working_dir_, path);
+}
+
+void MemoryFileSystem::set_working_dir(const std::string& path) {
+    if (!winpath::is_absolute(path) || rooted_without_drive(path))
+        throw std::invalid_argument("the working directory needs a drive or a share: " + path);
+    const std::lock_guard lock(mutex_);
+    working_dir_ = winpath::normalise(path);
 }
 
 }  // namespace varnholt::test

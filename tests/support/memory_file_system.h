@@ -17,8 +17,9 @@ namespace varnholt::test {
 //
 // - Paths are Windows-style texts. A path is absolute when it names a root: "C:\", "\" or
 //   "\\server\share"; every root is there as an empty folder until something is put in it.
-//   Other paths count from the working directory, "C:\work" (which need not exist); a path
-//   rooted without a drive ("\x") takes the working directory's drive, as on Windows.
+//   Other paths count from the working directory, "C:\work" unless set_working_dir changes
+//   it (it need not exist); a path rooted without a drive ("\x") takes the working
+//   directory's drive, as on Windows.
 // - "." and ".." are resolved in the text before anything is looked up, as Windows does.
 // - Names compare byte for byte: "a" and "A" are two entries.
 // - A link keeps its text as given. Followed, an absolute text counts as such, a relative one
@@ -49,6 +50,9 @@ public:
     std::string read_file(const std::string& path) override;
     void write_file(const std::string& path, std::string_view bytes) override;
     std::string absolute(const std::string& path) override;
+
+    // Makes an absolute path the working directory, as a process changes its own.
+    void set_working_dir(const std::string& path);
 
     struct Node;
 
