@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "faulty_file_system.h"
-#include "fixture_tree.h"
-#include "native_links.h"
+#include "fixture_folder.h"
 #include "sorted_listing.h"
-#include "temp_dir.h"
 
 namespace varnholt {
 namespace {
 
 using test::FaultyFileSystem;
-using test::TempDir;
+using test::FixtureFolder;
+using test::Where;
 
 std::vector<std::pair<std::string, bool>> names_and_states(const std::vector<ModRow>& rows) {
     std::vector<std::pair<std::string, bool>> out;
@@ -20,15 +19,19 @@ std::vector<std::pair<std::string, bool>> names_and_states(const std::vector<Mod
     return out;
 }
 
-TEST(ModScan, ListsFolderEntriesInCodePointOrder) {
-    VARNHOLT_NEEDS_REAL_LINKS();
-    TempDir dir;
+// Each test runs on the disk and in memory.
+class ModScan : public ::testing::TestWithParam<Where> {};
+VARNHOLT_ON_DISK_AND_IN_MEMORY(ModScan);
+
+TEST_P(ModScan, ListsFolderEntriesInCodePointOrder) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    FixtureFolder dir(GetParam());
     // "ｚ" is U+FF5A and "😀" U+1F600: by UTF-16 units the emoji would come first.
-    test::write_tree(dir.path(), {"src/b/", "src/B/", "src/a/f.lua", "src/Z/", "src/é/", "src/ｚ/", "src/😀/",
+    dir.write({"src/b/", "src/B/", "src/a/f.lua", "src/Z/", "src/é/", "src/ｚ/", "src/😀/",
                                   "src/readme.txt", "src/file_link->readme.txt", "src/broken->nowhere",
                                   "src/linked->../other", "other/x.lua", "game/f.lua->../src/a/f.lua",
                                   "game/x.lua->../other/x.lua"});
-    test::SortedListing fs(native_file_system(), /*descending=*/true);
+    test::SortedListing fs(dir.fs(), /*descending=*/true);
 
     const std::vector<ModRow> rows = scan_source(fs, "DCS Root", dir.str("src"), dir.str("game"));
 
@@ -40,46 +43,42 @@ TEST(ModScan, ListsFolderEntriesInCodePointOrder) {
 
 struct SkipCase {
     const char* what;
-    std::string source;  // below the temporary folder; "" stays empty
+    std::string source;  // below the fixture folder; "" stays empty
     std::string destination;
     bool rows;
 };
 
-class ModScanSourceTest : public ::testing::TestWithParam<SkipCase> {};
-
-TEST_P(ModScanSourceTest, GivesRowsOnlyForAListableSourceAndADestinationText) {
-    VARNHOLT_NEEDS_REAL_LINKS();
-    const SkipCase& c = GetParam();
-    TempDir dir;
-    test::write_tree(dir.path(), {"src/A/a.lua", "file.txt", "src_link->src"});
+TEST_P(ModScan, GivesRowsOnlyForAListableSourceAndADestinationText) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    const SkipCase cases[] = {
+        {"both set, destination need not exist", "src", "nowhere", true},
+        {"source is a link to a folder", "src_link", "game", true},
+        {"empty source text", "", "game", false},
+        {"empty destination text", "src", "", false},
+        {"missing source", "nowhere", "game", false},
+        {"source is a file", "file.txt", "game", false},
+    };
+    FixtureFolder dir(GetParam());
+    dir.write({"src/A/a.lua", "file.txt", "src_link->src"});
     const auto below = [&](const std::string& p) { return p.empty() ? p : dir.str(p); };
-    EXPECT_EQ(scan_source(native_file_system(), "SavedGames", below(c.source), below(c.destination)).size(),
-              c.rows ? 1U : 0U)
-        << c.what;
+    for (const SkipCase& c : cases)
+        EXPECT_EQ(scan_source(dir.fs(), "SavedGames", below(c.source), below(c.destination)).size(), c.rows ? 1U : 0U)
+            << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ModScanSourceTest,
-                         ::testing::Values(SkipCase{"both set, destination need not exist", "src", "nowhere", true},
-                                           SkipCase{"source is a link to a folder", "src_link", "game", true},
-                                           SkipCase{"empty source text", "", "game", false},
-                                           SkipCase{"empty destination text", "src", "", false},
-                                           SkipCase{"missing source", "nowhere", "game", false},
-                                           SkipCase{"source is a file", "file.txt", "game", false}),
-                         [](const auto& param) { return "case" + std::to_string(param.index); });
-
-TEST(ModScan, SourceThatCannotBeListedGivesNoRows) {
-    TempDir dir;
-    test::write_tree(dir.path(), {"src/A/a.lua"});
-    FaultyFileSystem fs(native_file_system());
+TEST_P(ModScan, SourceThatCannotBeListedGivesNoRows) {
+    FixtureFolder dir(GetParam());
+    dir.write({"src/A/a.lua"});
+    FaultyFileSystem fs(dir.fs());
     fs.fail_on(FaultyFileSystem::Op::list_dir, "src");
     EXPECT_TRUE(scan_source(fs, "SavedGames", dir.str("src"), dir.str("game")).empty());
 }
 
-TEST(ModScan, ProbeFailureShowsTheContainerReady) {
-    VARNHOLT_NEEDS_REAL_LINKS();
-    TempDir dir;
-    test::write_tree(dir.path(), {"src/A/a.lua", "game/a.lua->../src/A/a.lua"});
-    FaultyFileSystem fs(native_file_system());
+TEST_P(ModScan, ProbeFailureShowsTheContainerReady) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    FixtureFolder dir(GetParam());
+    dir.write({"src/A/a.lua", "game/a.lua->../src/A/a.lua"});
+    FaultyFileSystem fs(dir.fs());
     fs.fail_on(FaultyFileSystem::Op::list_dir, "A");
     EXPECT_EQ(scan_source(fs, "SavedGames", dir.str("src"), dir.str("game")),
               (std::vector<ModRow>{{"SavedGames|A", "SavedGames", "A", false}}));
