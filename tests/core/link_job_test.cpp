@@ -11,7 +11,6 @@
 #include "fixture_tree.h"
 #include "mods/mod_scan.h"
 #include "forwarding_file_system.h"
-#include "native_links.h"
 #include "recording_job_host.h"
 
 namespace varnholt {
@@ -60,7 +59,16 @@ struct Sandbox {
     }
 };
 
+// On the disk only: tests that need no real links and so run everywhere, and the one on how
+// the platform compares names.
 class LinkJobTest : public ::testing::Test, protected Sandbox {};
+
+// Single cases, each run on the disk and in memory.
+class LinkJob : public ::testing::TestWithParam<Where>, protected Sandbox {
+protected:
+    LinkJob() : Sandbox(GetParam()) {}
+};
+VARNHOLT_ON_DISK_AND_IN_MEMORY(LinkJob);
 
 // The tables of cases, each run on the disk and in memory.
 class LinkJobCases : public ::testing::TestWithParam<Where> {};
@@ -176,11 +184,11 @@ TEST_F(LinkJobTest, ProgressEveryTenthFileAndAtLeastOne) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "game/Sub"));
 }
 
-TEST_F(LinkJobTest, RowsInOrderWithBothPairs) {
-    VARNHOLT_NEEDS_REAL_LINKS();
-    test::write_tree(dir.path(), {"src/A/x=a", "src/B/x=b", "root/C/y=c", "game/x=game", "game/x.orig=old"});
+TEST_P(LinkJob, RowsInOrderWithBothPairs) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    dir.write({"src/A/x=a", "src/B/x=b", "root/C/y=c", "game/x=game", "game/x.orig=old"});
     host.pairs["DCS Root"] = {dir.str("root"), dir.str("install")};
-    run(native_file_system(), JobMode::link, {"SavedGames|A", "DCS Root|C", "SavedGames|B"});
+    run(dir.fs(), JobMode::link, {"SavedGames|A", "DCS Root|C", "SavedGames|B"});
     EXPECT_EQ(host.log_lines(),
               (std::vector<std::string>{"link: Link Mod: A", "warn: Übersprungen: x (Backup existiert bereits)",
                                         "link: Link Mod: C", "link: Link Mod: B",
@@ -189,28 +197,26 @@ TEST_F(LinkJobTest, RowsInOrderWithBothPairs) {
     // Each row's texts are read while planning, before anything changes.
     EXPECT_EQ(host.calls[0], "read SavedGames");
     EXPECT_EQ(host.calls[1], "read DCS Root");
-    EXPECT_EQ(read_tree(dir.path() / "install"), (Tree{"y->" + dir.str("root/C/y")}));
+    EXPECT_EQ(dir.read("install"), (Tree{"y->" + dir.generic("root/C/y")}));
 }
 
-TEST_F(LinkJobTest, AStopEndsTheJobBetweenFiles) {
-    VARNHOLT_NEEDS_REAL_LINKS();
-    test::write_tree(dir.path(), {"src/Mod/a=1", "src/Mod/b=2", "src/Mod/c=3", "src/Mod/d=4", "src/Mod/e=5", "src/Next/f=6"});
+TEST_P(LinkJob, AStopEndsTheJobBetweenFiles) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    dir.write({"src/Mod/a=1", "src/Mod/b=2", "src/Mod/c=3", "src/Mod/d=4", "src/Mod/e=5", "src/Next/f=6"});
     host.stop_after = 2;
-    run(native_file_system(), JobMode::link, {"SavedGames|Mod", "SavedGames|Next"});
-    EXPECT_EQ(read_tree(dir.path() / "game").size(), 2U) << "two files linked, then the stop";
+    run(dir.fs(), JobMode::link, {"SavedGames|Mod", "SavedGames|Next"});
+    EXPECT_EQ(dir.read("game").size(), 2U) << "two files linked, then the stop";
     EXPECT_EQ(host.log_lines(), (std::vector<std::string>{"link: Link Mod: Mod",
                                                           "warn: Vorgang abgebrochen nach 2 von 6 Dateien."}));
 }
 
-TEST_F(LinkJobTest, ARelativeSourceGivesAbsoluteLinkTexts) {
-    VARNHOLT_NEEDS_REAL_LINKS();
-    test::write_tree(dir.path(), {"src/Mod/x.lua=mod"});
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+TEST_P(LinkJob, ARelativeSourceGivesAbsoluteLinkTexts) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    dir.write({"src/Mod/x.lua=mod"});
+    dir.enter();
     host.pairs["SavedGames"] = {"src", "game"};
-    run(native_file_system(), JobMode::link);
-    std::filesystem::current_path(cwd);
-    EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"x.lua->" + dir.str("src/Mod/x.lua")}));
+    run(dir.fs(), JobMode::link);
+    EXPECT_EQ(dir.read("game"), (Tree{"x.lua->" + dir.generic("src/Mod/x.lua")}));
 }
 
 TEST_P(LinkJobCases, AFailedLinkGivesTheGameItsFileBack) {
@@ -245,18 +251,16 @@ TEST_P(LinkJobCases, AFailedLinkGivesTheGameItsFileBack) {
     }
 }
 
-TEST_F(LinkJobTest, UnlinkFailuresKeepTheBackupAndGoOn) {
-    VARNHOLT_NEEDS_REAL_LINKS();
-    test::write_tree(dir.path(), {"src/Mod/a.lua=mod", "src/Mod/b.lua=mod", "src/Mod/Sub/c.lua=mod",
-                                  "game/a.lua->../src/Mod/a.lua", "game/a.lua.orig=game",
-                                  "game/b.lua->../src/Mod/b.lua", "game/Sub/c.lua->../../src/Mod/Sub/c.lua"});
-    FaultyFileSystem faulty(native_file_system());
+TEST_P(LinkJob, UnlinkFailuresKeepTheBackupAndGoOn) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    dir.write({"src/Mod/a.lua=mod", "src/Mod/b.lua=mod", "src/Mod/Sub/c.lua=mod", "game/a.lua->../src/Mod/a.lua",
+               "game/a.lua.orig=game", "game/b.lua->../src/Mod/b.lua", "game/Sub/c.lua->../../src/Mod/Sub/c.lua"});
+    FaultyFileSystem faulty(dir.fs());
     faulty.fail_on(Op::rename_no_replace, "a.lua.orig");
     faulty.fail_on(Op::remove_link, "b.lua");
     faulty.fail_on(Op::remove_empty_dir, "Sub");
     run(faulty, JobMode::unlink);
-    EXPECT_EQ(read_tree(dir.path() / "game"),
-              expand({"Sub/", "a.lua.orig=game", "b.lua->../src/Mod/b.lua"}));
+    EXPECT_EQ(dir.read("game"), expand({"Sub/", "a.lua.orig=game", "b.lua->../src/Mod/b.lua"}));
     const std::vector<std::string> lines = host.log_lines();
     ASSERT_EQ(lines.size(), 4U) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[1].rfind("error: Fehler bei ", 0), 0U);
@@ -310,12 +314,12 @@ public:
     }
 };
 
-TEST_F(LinkJobTest, AnEntryThatCannotBeNamedIsLeftOutAloneWithOneLine) {
-    VARNHOLT_NEEDS_REAL_LINKS();
-    test::write_tree(dir.path(), {"src/Mod/a.lua=A", "src/Mod/Sub/b.lua=B"});
-    WithAnUnnamableEntry fs(native_file_system());
+TEST_P(LinkJob, AnEntryThatCannotBeNamedIsLeftOutAloneWithOneLine) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    dir.write({"src/Mod/a.lua=A", "src/Mod/Sub/b.lua=B"});
+    WithAnUnnamableEntry fs(dir.fs());
     run(fs, JobMode::link);
-    EXPECT_EQ(read_tree(dir.path() / "game"), expand({"Sub/", "Sub/b.lua->@/Sub/b.lua", "a.lua->@/a.lua"}));
+    EXPECT_EQ(dir.read("game"), expand({"Sub/", "Sub/b.lua->@/Sub/b.lua", "a.lua->@/a.lua"}));
     const std::string line = "error: Fehler bei odd\xEF\xBF\xBD: Der Name ist kein gültiges UTF-16 und wird übersprungen";
     EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "max 2", "link: Link Mod: Mod", line, line,
                                                     "success: Vorgang abgeschlossen."}));
@@ -365,15 +369,15 @@ TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneRemovalAtATime) {
     EXPECT_EQ(probe.seen, expected);
 }
 
-TEST_F(LinkJobTest, TasksThatCannotBeDoneChangeNothing) {
-    VARNHOLT_NEEDS_REAL_LINKS();
-    test::write_tree(dir.path(), {"src/Mod/x=mod", "src/Mod/Inner/", "game/"});
+TEST_P(LinkJob, TasksThatCannotBeDoneChangeNothing) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    dir.write({"src/Mod/x=mod", "src/Mod/Inner/", "game/"});
     host.pairs["Empty"] = {"", dir.str("game")};
     host.pairs["Inside"] = {dir.str("src"), dir.str("src/Mod/Inner")};
     host.pairs["Itself"] = {dir.str("src"), dir.str("src/Mod/")};
-    run(native_file_system(), JobMode::link,
+    run(dir.fs(), JobMode::link,
         {"no bar", "a|b|c", "Empty|Mod", "Inside|Mod", "Itself|Mod", "SavedGames|Mod"});
-    EXPECT_EQ(read_tree(dir.path()), expand({"game/", "game/Inner/", "game/x->@/x", "src/", "src/Mod/",
+    EXPECT_EQ(dir.read(), expand({"game/", "game/Inner/", "game/x->@/x", "src/", "src/Mod/",
                                              "src/Mod/Inner/", "src/Mod/x=mod"}));
     const std::vector<std::string> lines = host.log_lines();
     const std::vector<std::string> expected{

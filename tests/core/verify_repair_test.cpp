@@ -5,7 +5,6 @@
 #include "fixture_folder.h"
 #include "mods/repair.h"
 #include "mods/verify.h"
-#include "native_links.h"
 #include "sorted_listing.h"
 
 namespace varnholt {
@@ -181,12 +180,16 @@ TEST_P(VerifyRepairCases, FindingsRepairsAndTheTreeAfter) {
     }
 }
 
-TEST(VerifyRepair, AFailedStepGivesItsErrorLineAndTheGameKeepsItsFile) {
-    VARNHOLT_NEEDS_REAL_LINKS();
-    ContainerSandbox box;
+// Each test runs on the disk and in memory.
+class VerifyRepair : public ::testing::TestWithParam<Where> {};
+VARNHOLT_ON_DISK_AND_IN_MEMORY(VerifyRepair);
+
+TEST_P(VerifyRepair, AFailedStepGivesItsErrorLineAndTheGameKeepsItsFile) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    ContainerSandbox box(GetParam());
     box.write({"sg/A/a.lua=A", "sg/A/b.lua=A", "sg/A/c.lua=A", "game/a.lua->@/sg/A/a.lua", "game/b.lua=update",
                "game/c.lua=update", "game/c.lua.orig=stock"});
-    test::FaultyFileSystem fs(native_file_system());
+    test::FaultyFileSystem fs(box.fs());
     fs.fail_on(test::FaultyFileSystem::Op::create_file_symlink, "b.lua");
     fs.fail_on(test::FaultyFileSystem::Op::remove_file, "c.lua.orig");
     const ContainerList all = box.list(fs);
