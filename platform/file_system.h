@@ -8,19 +8,55 @@
 
 namespace varnholt {
 
+// The interface call that failed, for callers that act on the kind of failure rather than
+// show it.
+enum class FsOperation {
+    unknown,  // a failure that names no call (an injected fault, an older caller's error)
+    list_folder,
+    rename,
+    remove_link,
+    read_link,
+    remove_file,
+    create_link,
+    create_folders,
+    remove_folder,
+    read_file,
+    write_file,
+    make_absolute,
+};
+
+// A short fixed name of the operation ("rename", "remove link", ...).
+const char* operation_name(FsOperation operation);
+
 // A failed file-system operation. what() names the operation and the path and ends with
 // the platform's own description of the failure (strerror on POSIX, FormatMessageW on Windows).
 class FsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
     FsError(const std::string& what, std::error_code code) : std::runtime_error(what), code_(code) {}
+    // `path` is the path text as the caller gave it; `other_path` the second one of a call that
+    // takes two (the new name of a rename).
+    FsError(const std::string& what, FsOperation operation, std::string path, std::error_code code,
+            std::string other_path = {})
+        : std::runtime_error(what),
+          code_(code),
+          operation_(operation),
+          path_(std::move(path)),
+          other_path_(std::move(other_path)) {}
 
     // The platform's own error: errno in the generic category, a Win32 error code in the
     // system category. Empty for failures that have none (an invalid path, an injected fault).
     const std::error_code& code() const noexcept { return code_; }
+    FsOperation operation() const noexcept { return operation_; }
+    // Empty when the error was made without one.
+    const std::string& path() const noexcept { return path_; }
+    const std::string& other_path() const noexcept { return other_path_; }
 
 private:
     std::error_code code_;
+    FsOperation operation_ = FsOperation::unknown;
+    std::string path_;
+    std::string other_path_;
 };
 
 enum class EntryKind {

@@ -39,13 +39,24 @@ std::string system_message(DWORD error) {
     return *text;
 }
 
-[[noreturn]] void fail(const char* what, const std::string& path, const std::string& reason) {
-    throw FsError(std::string(what) + " '" + path + "': " + reason);
+// The operation of a failure and the words its message starts with.
+struct Failing {
+    FsOperation operation;
+    const char* words;
+};
+
+[[noreturn]] void fail(Failing what, const std::string& path, const std::string& reason) {
+    throw FsError(std::string(what.words) + " '" + path + "': " + reason, what.operation, path, {});
 }
 
-[[noreturn]] void fail(const char* what, const std::string& path, DWORD error) {
-    throw FsError(std::string(what) + " '" + path + "': " + system_message(error),
+[[noreturn]] void fail(Failing what, const std::string& path, DWORD error) {
+    throw FsError(std::string(what.words) + " '" + path + "': " + system_message(error), what.operation, path,
                   {static_cast<int>(error), std::system_category()});
+}
+
+[[noreturn]] void fail_rename(Failing what, const std::string& from, const std::string& to, DWORD error) {
+    throw FsError(std::string(what.words) + " '" + from + "' -> '" + to + "': " + system_message(error),
+                  what.operation, from, {static_cast<int>(error), std::system_category()}, to);
 }
 
 struct HandleCloser {
@@ -94,7 +105,7 @@ Native native(const std::string& path) {
     return {to_wide(winpath::long_form(to_u16(*full))), {}};
 }
 
-std::wstring native_or_fail(const char* what, const std::string& path) {
+std::wstring native_or_fail(Failing what, const std::string& path) {
     Native n = native(path);
     if (!n.problem.empty()) fail(what, path, n.problem);
     return std::move(n.path);
@@ -207,7 +218,7 @@ public:
     }
 
     std::vector<DirEntry> list_dir(const std::string& path) override {
-        const char* what = "Cannot list";
+        const Failing what{FsOperation::list_folder, "Cannot list"};
         const std::wstring dir = native_or_fail(what, path);
         const std::wstring pattern = dir + (dir.back() == L'\\' ? L"*" : L"\\*");
         WIN32_FIND_DATAW data{};
@@ -236,16 +247,15 @@ public:
     }
 
     void rename_no_replace(const std::string& from, const std::string& to) override {
-        const char* what = "Cannot rename";
-        const std::string both = from + "' -> '" + to;
+        const Failing what{FsOperation::rename, "Cannot rename"};
         const std::wstring native_from = native_or_fail(what, from);
         const std::wstring native_to = native_or_fail(what, to);
         // No flags: never replaces what is at `to`, never copies to another volume.
-        if (!MoveFileExW(native_from.c_str(), native_to.c_str(), 0)) fail(what, both, GetLastError());
+        if (!MoveFileExW(native_from.c_str(), native_to.c_str(), 0)) fail_rename(what, from, to, GetLastError());
     }
 
     void remove_link(const std::string& path) override {
-        const char* what = "Cannot delete link";
+        const Failing what{FsOperation::remove_link, "Cannot delete link"};
         const std::wstring p = native_or_fail(what, path);
         DWORD error = 0;
         const std::optional<FILE_ATTRIBUTE_TAG_INFO> own = own_attributes(p, error);
@@ -259,7 +269,7 @@ public:
     }
 
     std::string read_link(const std::string& path) override {
-        const char* what = "Cannot read link";
+        const Failing what{FsOperation::read_link, "Cannot read link"};
         const std::wstring p = native_or_fail(what, path);
         const Handle h = open_for_attributes(p, false);
         if (!h) fail(what, path, GetLastError());
@@ -277,7 +287,7 @@ public:
     }
 
     void remove_file(const std::string& path) override {
-        const char* what = "Cannot delete";
+        const Failing what{FsOperation::remove_file, "Cannot delete"};
         const std::wstring p = native_or_fail(what, path);
         const DWORD attributes = GetFileAttributesW(p.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) fail(what, path, GetLastError());
@@ -287,7 +297,7 @@ public:
     }
 
     void create_file_symlink(const std::string& path, const std::string& target) override {
-        const char* what = "Cannot create link";
+        const Failing what{FsOperation::create_link, "Cannot create link"};
         const std::wstring p = native_or_fail(what, path);
         std::string text = target;
         for (char& c : text)
@@ -306,12 +316,12 @@ public:
     }
 
     void create_dirs(const std::string& path) override {
-        const char* what = "Cannot create folder";
+        const Failing what{FsOperation::create_folders, "Cannot create folder"};
         if (const DWORD error = create_folder_chain(native_or_fail(what, path))) fail(what, path, error);
     }
 
     void remove_empty_dir(const std::string& path) override {
-        const char* what = "Cannot remove folder";
+        const Failing what{FsOperation::remove_folder, "Cannot remove folder"};
         const std::wstring p = native_or_fail(what, path);
         // RemoveDirectoryW would remove a directory link or junction itself, however much its
         // target holds; like rmdir on POSIX, only a real folder goes.
@@ -322,10 +332,12 @@ public:
     }
 
     std::string read_file(const std::string& path) override {
-        HANDLE h = CreateFileW(native_or_fail("Cannot open", path).c_str(), GENERIC_READ,
+        const Failing opening{FsOperation::read_file, "Cannot open"};
+        const Failing reading{FsOperation::read_file, "Cannot read"};
+        HANDLE h = CreateFileW(native_or_fail(opening, path).c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                nullptr);
-        if (h == INVALID_HANDLE_VALUE) fail("Cannot open", path, GetLastError());
+        if (h == INVALID_HANDLE_VALUE) fail(opening, path, GetLastError());
         const Handle file(h);
         std::string bytes;
         LARGE_INTEGER size{};
@@ -333,7 +345,7 @@ public:
         char buffer[65536];
         for (;;) {
             DWORD got = 0;
-            if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) fail("Cannot read", path, GetLastError());
+            if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) fail(reading, path, GetLastError());
             if (got == 0) break;
             bytes.append(buffer, got);
         }
@@ -343,22 +355,24 @@ public:
     void write_file(const std::string& path, std::string_view bytes) override {
         // OPEN_ALWAYS and then truncating rewrites an existing file in place; CREATE_ALWAYS
         // would refuse a hidden or system file.
-        HANDLE h = CreateFileW(native_or_fail("Cannot open", path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+        const Failing opening{FsOperation::write_file, "Cannot open"};
+        const Failing writing{FsOperation::write_file, "Cannot write"};
+        HANDLE h = CreateFileW(native_or_fail(opening, path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) fail("Cannot open", path, GetLastError());
+        if (h == INVALID_HANDLE_VALUE) fail(opening, path, GetLastError());
         Handle file(h);
-        if (!SetEndOfFile(h)) fail("Cannot write", path, GetLastError());
+        if (!SetEndOfFile(h)) fail(writing, path, GetLastError());
         while (!bytes.empty()) {
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
             DWORD written = 0;
-            if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) fail("Cannot write", path, GetLastError());
+            if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) fail(writing, path, GetLastError());
             bytes.remove_prefix(written);
         }
-        if (!CloseHandle(file.release())) fail("Cannot write", path, GetLastError());
+        if (!CloseHandle(file.release())) fail(writing, path, GetLastError());
     }
 
     std::string absolute(const std::string& path) override {
-        const char* what = "Cannot make absolute";
+        const Failing what{FsOperation::make_absolute, "Cannot make absolute"};
         // "\Mods\A" still depends on the working directory's drive: only a path with its
         // drive or share stays as it is.
         const bool rooted_without_drive =

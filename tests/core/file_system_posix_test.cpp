@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,45 @@ TEST_F(PosixFileSystemTest, TheCombinedStepsTouchNothingThatIsTheWrongKind) {
     EXPECT_EQ(read_tree(dir.path() / "game"),
               (test::Tree{"file=game", "folder/", "free->" + dir.str("mod/x")}));
     EXPECT_EQ(read_tree(dir.path() / "mod"), (test::Tree{"x=mod"}));
+}
+
+TEST_F(PosixFileSystemTest, FailuresTellTheOperationThePathAndTheError) {
+    write_tree(dir.path(), {"a=new", "b=old", "f"});
+    struct Case {
+        std::function<void()> call;
+        FsOperation operation;
+        std::string path, other_path;
+        int error;
+        std::string what;
+    };
+    const std::string a = win("a");
+    const std::string b = win("b");
+    const Case cases[] = {
+        {[&] { fs.rename_no_replace(a, b); }, FsOperation::rename, a, b, EEXIST,
+         "Cannot rename '" + a + "' -> '" + b + "': File exists"},
+        {[&] { fs.list_dir(win("missing")); }, FsOperation::list_folder, win("missing"), "", ENOENT,
+         "Cannot list '" + win("missing") + "': No such file or directory"},
+        {[&] { fs.list_dir(win("f")); }, FsOperation::list_folder, win("f"), "", ENOTDIR,
+         "Cannot list '" + win("f") + "': Not a directory"},
+        {[&] { fs.remove_link(a); }, FsOperation::remove_link, a, "", EINVAL,
+         "Cannot delete link '" + a + "': Invalid argument"},
+        {[&] { fs.create_file_symlink(b, a); }, FsOperation::create_link, b, "", EEXIST,
+         "Cannot create link '" + b + "': File exists"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.what;
+        } catch (const FsError& e) {
+            EXPECT_EQ(std::string(e.what()), c.what);
+            EXPECT_EQ(e.operation(), c.operation) << c.what;
+            EXPECT_EQ(e.path(), c.path) << c.what;
+            EXPECT_EQ(e.other_path(), c.other_path) << c.what;
+            EXPECT_EQ(e.code(), std::error_code(c.error, std::generic_category())) << c.what;
+        }
+    }
+    EXPECT_STREQ(operation_name(FsOperation::rename), "rename");
+    EXPECT_STREQ(operation_name(FsOperation::list_folder), "list folder");
 }
 
 TEST_F(PosixFileSystemTest, FoldersWithParentsAndEmptyRemoval) {
