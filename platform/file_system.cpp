@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/win_path.h"
+
 namespace varnholt {
 
 const char* operation_name(FsOperation operation) {
@@ -18,6 +20,55 @@ const char* operation_name(FsOperation operation) {
         case FsOperation::make_absolute: return "make absolute";
     }
     return "unknown";
+}
+
+namespace {
+
+// The folder steps as calls on full paths of the file system that made them.
+class JoinedFolderSteps final : public FolderSteps {
+public:
+    JoinedFolderSteps(FileSystem& fs, std::string folder) : fs_(fs), folder_(std::move(folder)) {}
+
+    bool exists(const std::string& name) override { return fs_.exists(at(name)); }
+    bool present(const std::string& name) override { return fs_.present(at(name)); }
+    bool is_symlink(const std::string& name) override { return fs_.is_symlink(at(name)); }
+    std::string read_link(const std::string& name) override { return fs_.read_link(at(name)); }
+    void remove_link(const std::string& name) override { fs_.remove_link(at(name)); }
+    void rename_no_replace(const std::string& from, const std::string& to) override {
+        fs_.rename_no_replace(at(from), at(to));
+    }
+    void create_file_symlink(const std::string& name, const std::string& target) override {
+        fs_.create_file_symlink(at(name), target);
+    }
+    bool create_file_symlink_if_free(const std::string& name, const std::string& target) override {
+        return fs_.create_file_symlink_if_free(at(name), target);
+    }
+    bool remove_link_if_any(const std::string& name, std::string* text) override {
+        const std::string path = at(name);
+        std::string read;
+        if (text) {
+            try {
+                read = fs_.read_link(path);
+            } catch (const FsError&) {
+                // not a link, or unreadable: the removal below tells which
+            }
+        }
+        if (!fs_.remove_link_if_any(path)) return false;
+        if (text) *text = std::move(read);
+        return true;
+    }
+
+private:
+    std::string at(const std::string& name) const { return winpath::join(folder_, name); }
+
+    FileSystem& fs_;
+    const std::string folder_;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderSteps> FileSystem::open_folder(const std::string& path) {
+    return std::make_unique<JoinedFolderSteps>(*this, path);
 }
 
 }  // namespace varnholt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,6 +75,28 @@ struct DirEntry {
     EntryKind kind;
 };
 
+// The calls the steps of a job make on the files of one folder, by name: each name is one
+// component, joined to the folder's path as winpath::join does, and each answer and failure is
+// the one the same call of the FileSystem gives for the joined path (the failure names the
+// joined path too). Made by FileSystem::open_folder; one object serves one thread.
+class FolderSteps {
+public:
+    virtual ~FolderSteps() = default;
+
+    virtual bool exists(const std::string& name) = 0;
+    virtual bool present(const std::string& name) = 0;
+    virtual bool is_symlink(const std::string& name) = 0;
+    virtual std::string read_link(const std::string& name) = 0;
+    virtual void remove_link(const std::string& name) = 0;
+    // Both names lie in this folder.
+    virtual void rename_no_replace(const std::string& from, const std::string& to) = 0;
+    virtual void create_file_symlink(const std::string& name, const std::string& target) = 0;
+    virtual bool create_file_symlink_if_free(const std::string& name, const std::string& target) = 0;
+    // As FileSystem::remove_link_if_any. When `text` is given and this answers true, it holds
+    // the deleted link's text, or is empty when that could not be read.
+    virtual bool remove_link_if_any(const std::string& name, std::string* text = nullptr) = 0;
+};
+
 // Everything Varnholt does to the disk goes through this interface.
 //
 // Paths are Windows-style UTF-8 texts everywhere ("\" separates, "/" counts as one too);
@@ -128,6 +151,10 @@ public:
         remove_link(path);
         return true;
     }
+    // The steps on the files of the folder at `path`, which need not exist. Never throws. The
+    // default joins each name to `path` and makes the call of the same name on this object, so
+    // that a wrapper sees every call; a backend may instead work relative to the open folder.
+    virtual std::unique_ptr<FolderSteps> open_folder(const std::string& path);
     // Creates the folder and its missing parents; an existing folder is no failure.
     virtual void create_dirs(const std::string& path) = 0;
     // Removes a folder that holds no entry; fails otherwise.

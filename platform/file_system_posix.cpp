@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/file_system.h"
 #include "platform/win_path.h"
@@ -159,6 +160,8 @@ public:
         return true;
     }
 
+    std::unique_ptr<FolderSteps> open_folder(const std::string& path) override;
+
     void create_dirs(const std::string& path) override {
         const std::string p = native(path, FsOperation::create_folders);
         if (::mkdir(p.c_str(), 0777) == 0) return;
@@ -246,6 +249,209 @@ private:
     }
 };
 
+
+// The folder steps on names relative to an open descriptor of the folder, so that the kernel
+// resolves the folder's path once and not once per call. The tests answer from the folder's
+// listing, read once when first needed, where the listing tells exactly what a stat would:
+// whether a name is there, and whether it is a link. A link (or an entry of unknown kind)
+// still takes a stat where the answer follows links. The listing is kept in step with this
+// object's own changes; once a change fails, or the kernel contradicts the listing, it is no
+// longer used. Deletions never rest on the listing: each looks at the name itself first.
+class PosixFolderSteps final : public FolderSteps {
+public:
+    // `fd` is an open descriptor of the folder, owned from here; `readable` when it was
+    // opened for reading, so that the listing can be read through it.
+    PosixFolderSteps(FileSystem& fs, std::string folder, int fd, bool readable)
+        : fs_(fs), folder_(std::move(folder)), fd_(fd), listing_(readable ? Listing::unread : Listing::unusable) {}
+    PosixFolderSteps(const PosixFolderSteps&) = delete;
+    PosixFolderSteps& operator=(const PosixFolderSteps&) = delete;
+    ~PosixFolderSteps() override {
+        if (dir_ != nullptr)
+            ::closedir(dir_);  // closes fd_ with it
+        else
+            ::close(fd_);
+    }
+
+    bool exists(const std::string& name) override {
+        if (!plain(name)) return joined().exists(name);
+        if (const unsigned char* type = listed(name)) {
+            if (*type == listed_absent) return false;
+            if (*type != DT_LNK && *type != DT_UNKNOWN) return true;
+        }
+        struct stat st {};
+        return ::fstatat(fd_, name.c_str(), &st, 0) == 0;
+    }
+
+    bool present(const std::string& name) override {
+        if (!plain(name)) return joined().present(name);
+        if (const unsigned char* type = listed(name)) return *type != listed_absent;
+        struct stat st {};
+        return ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    bool is_symlink(const std::string& name) override {
+        if (!plain(name)) return joined().is_symlink(name);
+        if (const unsigned char* type = listed(name)) {
+            if (*type != DT_UNKNOWN) return *type == DT_LNK;
+        }
+        return own_kind_is_link(name);
+    }
+
+    std::string read_link(const std::string& name) override {
+        if (!plain(name)) return joined().read_link(name);
+        std::string text;
+        if (read_link_at(fd_, name.c_str(), text) != 0) fail(FsOperation::read_link, "Cannot read link", at(name), errno);
+        return text;
+    }
+
+    void remove_link(const std::string& name) override {
+        if (!plain(name)) return joined().remove_link(name);
+        struct stat st {};
+        if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
+        if (!S_ISLNK(st.st_mode)) failed_change(FsOperation::remove_link, "Cannot delete link", name, EINVAL);
+        unlink_link(name);
+    }
+
+    void rename_no_replace(const std::string& from, const std::string& to) override {
+        if (!plain(from) || !plain(to)) return joined().rename_no_replace(from, to);
+        if (rename_noreplace(fd_, from.c_str(), to.c_str()) != 0) {
+            const int error = errno;
+            listing_ = Listing::unusable;
+            fail_rename(at(from), at(to), error);
+        }
+        if (listing_ != Listing::usable) return;
+        const auto old = entries_.find(from);
+        const unsigned char type = old == entries_.end() ? static_cast<unsigned char>(DT_UNKNOWN) : old->second;
+        if (old != entries_.end()) entries_.erase(old);
+        entries_[to] = type;
+    }
+
+    void create_file_symlink(const std::string& name, const std::string& target) override {
+        if (!plain(name)) return joined().create_file_symlink(name, target);
+        if (::symlinkat(native(target, FsOperation::create_link).c_str(), fd_, name.c_str()) != 0)
+            failed_change(FsOperation::create_link, "Cannot create link", name, errno);
+        if (listing_ == Listing::usable) entries_[name] = DT_LNK;
+    }
+
+    bool create_file_symlink_if_free(const std::string& name, const std::string& target) override {
+        if (!plain(name)) return joined().create_file_symlink_if_free(name, target);
+        if (::symlinkat(native(target, FsOperation::create_link).c_str(), fd_, name.c_str()) == 0) {
+            if (listing_ == Listing::usable) entries_[name] = DT_LNK;
+            return true;
+        }
+        if (errno != EEXIST) failed_change(FsOperation::create_link, "Cannot create link", name, errno);
+        if (listing_ == Listing::usable && entries_.find(name) == entries_.end()) listing_ = Listing::unusable;
+        return false;
+    }
+
+    // Reading the link text is the test for a link too: readlinkat() fails with EINVAL for
+    // anything else, so that the text costs no call of its own.
+    bool remove_link_if_any(const std::string& name, std::string* text) override {
+        if (!plain(name)) return joined().remove_link_if_any(name, text);
+        if (text) {
+            std::string read;
+            if (read_link_at(fd_, name.c_str(), read) == 0) {
+                unlink_link(name);
+                *text = std::move(read);
+                return true;
+            }
+            if (errno == EINVAL || errno == ENOENT) return false;
+            // Unreadable for another reason: the link test decides, and the text stays empty.
+        }
+        if (!own_kind_is_link(name)) return false;
+        unlink_link(name);
+        if (text) text->clear();
+        return true;
+    }
+
+private:
+    enum class Listing { unread, usable, unusable };
+    static constexpr unsigned char listed_absent = 0xff;  // no d_type has this value
+
+    // A name the kernel takes as one component of this folder: anything else goes the way of
+    // a full path, where its separators and NUL are handled.
+    static bool plain(const std::string& name) {
+        return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+    }
+
+    std::string at(const std::string& name) const { return winpath::join(folder_, name); }
+
+    FolderSteps& joined() {
+        if (!joined_) joined_ = fs_.FileSystem::open_folder(folder_);
+        return *joined_;
+    }
+
+    [[noreturn]] void failed_change(FsOperation operation, const char* what, const std::string& name, int error) {
+        listing_ = Listing::unusable;
+        fail(operation, what, at(name), error);
+    }
+
+    bool own_kind_is_link(const std::string& name) const {
+        struct stat st {};
+        return ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    }
+
+    void unlink_link(const std::string& name) {
+        if (::unlinkat(fd_, name.c_str(), 0) != 0) failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
+        if (listing_ == Listing::usable) entries_.erase(name);
+    }
+
+    // The listing's d_type of the name, listed_absent when it is not there; nothing when the
+    // listing cannot be used.
+    const unsigned char* listed(const std::string& name) {
+        if (listing_ == Listing::unread) read_listing();
+        if (listing_ != Listing::usable) return nullptr;
+        const auto it = entries_.find(name);
+        return it == entries_.end() ? &listed_absent : &it->second;
+    }
+
+    void read_listing() {
+        listing_ = Listing::unusable;
+        // A folder that can be read but not searched lists names that no stat reaches.
+        struct stat st {};
+        if (::fstatat(fd_, ".", &st, 0) != 0) return;
+        dir_ = ::fdopendir(fd_);
+        if (dir_ == nullptr) return;
+        for (;;) {
+            errno = 0;
+            const dirent* e = ::readdir(dir_);
+            if (e == nullptr) {
+                if (errno != 0) {
+                    entries_.clear();
+                    return;
+                }
+                break;
+            }
+            const std::string_view name(e->d_name);
+            if (name == "." || name == "..") continue;
+            entries_.emplace(name, e->d_type);
+        }
+        listing_ = Listing::usable;
+    }
+
+    FileSystem& fs_;
+    const std::string folder_;
+    const int fd_;
+    DIR* dir_ = nullptr;
+    Listing listing_;
+    std::unordered_map<std::string, unsigned char> entries_;
+    std::unique_ptr<FolderSteps> joined_;  // the full-path form, for names that are no plain component
+};
+
+std::unique_ptr<FolderSteps> PosixFileSystem::open_folder(const std::string& path) {
+    if (!has_nul(path)) {
+        const std::string p = native(path, FsOperation::unknown);
+        // Reading the listing needs a folder opened for reading; the calls on names do not.
+        int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) return std::make_unique<PosixFolderSteps>(*this, path, fd, true);
+#if defined(O_PATH)
+        fd = ::open(p.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) return std::make_unique<PosixFolderSteps>(*this, path, fd, false);
+#endif
+    }
+    // Missing or not to be opened: every call goes by its full path, as it would without this.
+    return FileSystem::open_folder(path);
+}
 
 }  // namespace
 

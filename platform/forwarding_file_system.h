@@ -9,8 +9,8 @@
 namespace varnholt {
 
 // Passes every call on to another file system; wrappers override only what they change.
-// The combined link and unlink steps keep their defaults, which go through this object's own
-// calls, so a wrapper sees those steps as the calls they are made of.
+// The combined link and unlink steps and open_folder keep their defaults, which go through
+// this object's own calls, so a wrapper sees those steps as the calls they are made of.
 class ForwardingFileSystem : public FileSystem {
 public:
     explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "fixture_tree.h"
 #include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "temp_dir.h"
 
 namespace varnholt {
@@ -186,6 +188,136 @@ TEST_F(PosixFileSystemTest, FailuresTellTheOperationThePathAndTheError) {
     }
     EXPECT_STREQ(operation_name(FsOperation::rename), "rename");
     EXPECT_STREQ(operation_name(FsOperation::list_folder), "list folder");
+}
+
+// The folder steps on names, against the real disk: the backend's own, relative to the open
+// folder and partly from its listing, and the default that joins paths, as a wrapper has it.
+class PosixFolderStepsTest : public PosixFileSystemTest {
+protected:
+    ForwardingFileSystem wrapper{fs};
+    static constexpr const char* forms[] = {"backend", "joined"};
+
+    std::unique_ptr<FolderSteps> open(const std::string& form, const std::string& folder) {
+        return form == "backend" ? fs.open_folder(folder) : wrapper.open_folder(folder);
+    }
+};
+
+TEST_F(PosixFolderStepsTest, AnswerAsTheFullPathsDo) {
+    write_tree(dir.path(), {"game/file=x", "game/file.orig=o", "game/folder/", "game/to_file->file",
+                            "game/to_folder->folder", "game/broken->nowhere", "game/to_orig->file.orig"});
+    const char* names[] = {"file", "file.orig", "folder", "to_file", "to_folder", "broken", "to_orig", "missing",
+                           "folder\\file", "file\\below", "."};
+    for (const std::string form : forms) {
+        const std::unique_ptr<FolderSteps> steps = open(form, win("game"));
+        // Twice: the first answers may come before the listing is read, the second from it.
+        for (int round = 0; round < 2; ++round) {
+            for (const char* name : names) {
+                const std::string path = win("game\\") + name;
+                EXPECT_EQ(steps->exists(name), fs.exists(path)) << form << " " << name;
+                EXPECT_EQ(steps->present(name), fs.present(path)) << form << " " << name;
+                EXPECT_EQ(steps->is_symlink(name), fs.is_symlink(path)) << form << " " << name;
+            }
+        }
+        EXPECT_EQ(steps->read_link("broken"), "nowhere") << form;
+        try {
+            steps->read_link("file");
+            ADD_FAILURE() << form;
+        } catch (const FsError& e) {
+            EXPECT_EQ(e.path(), win("game\\file")) << form;
+            EXPECT_EQ(e.code(), std::error_code(EINVAL, std::generic_category())) << form;
+        }
+    }
+    // A folder that is not there answers as its paths do, and fails as they do.
+    for (const std::string form : forms) {
+        const std::unique_ptr<FolderSteps> steps = open(form, win("nowhere"));
+        EXPECT_FALSE(steps->present("file")) << form;
+        EXPECT_FALSE(steps->remove_link_if_any("file")) << form;
+        EXPECT_THROW(steps->create_file_symlink("file", "x"), FsError) << form;
+    }
+}
+
+TEST_F(PosixFolderStepsTest, NothingIsReplacedAndOnlyLinksAreDeleted) {
+    const test::Tree tree{"game/", "game/broken->nowhere", "game/file=game", "game/folder/", "game/folder/in=f",
+                          "game/to_folder->folder"};
+    for (const std::string form : forms) {
+        write_tree(dir.path(), tree);
+        const std::unique_ptr<FolderSteps> steps = open(form, win("game"));
+        for (const char* taken : {"file", "broken", "folder"}) {
+            try {
+                steps->rename_no_replace("to_folder", taken);
+                ADD_FAILURE() << form << " " << taken;
+            } catch (const FsError& e) {
+                EXPECT_EQ(e.operation(), FsOperation::rename);
+                EXPECT_EQ(std::string(e.what()).rfind("Cannot rename '" + win("game\\to_folder") + "' -> '" +
+                                                          win("game\\") + taken + "': ",
+                                                      0),
+                          0U)
+                    << e.what();
+            }
+            EXPECT_THROW(steps->create_file_symlink(taken, "x"), FsError) << form << " " << taken;
+            EXPECT_FALSE(steps->create_file_symlink_if_free(taken, "x")) << form << " " << taken;
+        }
+        for (const char* not_a_link : {"file", "folder", "missing"}) {
+            try {
+                steps->remove_link(not_a_link);
+                ADD_FAILURE() << form << " " << not_a_link;
+            } catch (const FsError& e) {
+                EXPECT_EQ(e.operation(), FsOperation::remove_link);
+                EXPECT_EQ(e.path(), win("game\\") + not_a_link);
+            }
+            std::string text = "untouched";
+            EXPECT_FALSE(steps->remove_link_if_any(not_a_link, &text)) << form << " " << not_a_link;
+            EXPECT_EQ(text, "untouched");
+        }
+        EXPECT_EQ(read_tree(dir.path()), tree) << form;
+
+        std::string text;
+        EXPECT_TRUE(steps->remove_link_if_any("broken", &text)) << form;
+        EXPECT_EQ(text, "nowhere");
+        EXPECT_TRUE(steps->remove_link_if_any("to_folder", &text)) << form;
+        EXPECT_EQ(text, "folder");
+        EXPECT_EQ(read_tree(dir.path()), (test::Tree{"game/", "game/file=game", "game/folder/", "game/folder/in=f"}))
+            << form;
+        std::filesystem::remove_all(dir.path() / "game");
+    }
+}
+
+TEST_F(PosixFolderStepsTest, AnswersFollowTheStepsOwnChanges) {
+    for (const std::string form : forms) {
+        write_tree(dir.path(), {"game/x.lua=game", "game/old->nowhere"});
+        const std::unique_ptr<FolderSteps> steps = open(form, win("game"));
+        EXPECT_FALSE(steps->exists("x.lua.orig")) << form;  // the listing is read here
+        steps->rename_no_replace("x.lua", "x.lua.orig");
+        EXPECT_TRUE(steps->create_file_symlink_if_free("x.lua", win("mod\\x.lua")));
+        steps->create_file_symlink("y.lua", win("mod\\y.lua"));
+        steps->remove_link("old");
+        const struct {
+            const char* name;
+            bool exists, present, is_symlink;
+        } after[] = {{"x.lua", false, true, true},
+                     {"x.lua.orig", true, true, false},
+                     {"y.lua", false, true, true},
+                     {"old", false, false, false}};
+        for (const auto& c : after) {
+            EXPECT_EQ(steps->exists(c.name), c.exists) << form << " " << c.name;
+            EXPECT_EQ(steps->present(c.name), c.present) << form << " " << c.name;
+            EXPECT_EQ(steps->is_symlink(c.name), c.is_symlink) << form << " " << c.name;
+        }
+        std::string text;
+        EXPECT_TRUE(steps->remove_link_if_any("x.lua", &text));
+        EXPECT_EQ(text, dir.str("mod/x.lua"));
+        steps->rename_no_replace("x.lua.orig", "x.lua");
+        EXPECT_TRUE(steps->exists("x.lua")) << form;
+        EXPECT_FALSE(steps->present("x.lua.orig")) << form;
+
+        // What appears from elsewhere shows once a step runs into it.
+        write_tree(dir.path(), {"game/z=other"});
+        EXPECT_FALSE(steps->create_file_symlink_if_free("z", "x")) << form;
+        EXPECT_TRUE(steps->exists("z")) << form;
+        EXPECT_EQ(read_tree(dir.path() / "game"), (test::Tree{"x.lua=game", "y.lua->" + dir.str("mod/y.lua"), "z=other"}))
+            << form;
+        std::filesystem::remove_all(dir.path() / "game");
+    }
 }
 
 TEST_F(PosixFileSystemTest, FoldersWithParentsAndEmptyRemoval) {
