@@ -7,55 +7,100 @@ namespace varnholt {
 
 namespace {
 
-// The text of the link at `path`; empty when there is none or it cannot be read.
-std::string readable_link(FileSystem& fs, const std::string& path) {
+// The text of the link `name`; empty when there is none or it cannot be read.
+std::string readable_link(FolderSteps& folder, const std::string& name) {
     try {
-        return fs.read_link(path);
+        return folder.read_link(name);
     } catch (const FsError&) {
         return {};
     }
 }
 
+// The backup's name in the target's folder: the file's name with the backup's suffix.
+std::string backup_name(const FileTarget& file) { return file.name + file.backup.substr(file.target.size()); }
+
+// One file's steps on its full paths: the steps name only the target and its backup.
+class SingleFileSteps final : public FolderSteps {
+public:
+    SingleFileSteps(FileSystem& fs, const FileTarget& file) : fs_(fs), file_(file) {}
+
+    bool exists(const std::string& name) override { return fs_.exists(at(name)); }
+    bool present(const std::string& name) override { return fs_.present(at(name)); }
+    bool is_symlink(const std::string& name) override { return fs_.is_symlink(at(name)); }
+    std::string read_link(const std::string& name) override { return fs_.read_link(at(name)); }
+    void remove_link(const std::string& name) override { fs_.remove_link(at(name)); }
+    void rename_no_replace(const std::string& from, const std::string& to) override {
+        fs_.rename_no_replace(at(from), at(to));
+    }
+    void create_file_symlink(const std::string& name, const std::string& target) override {
+        fs_.create_file_symlink(at(name), target);
+    }
+    bool create_file_symlink_if_free(const std::string& name, const std::string& target) override {
+        return fs_.create_file_symlink_if_free(at(name), target);
+    }
+    bool remove_link_if_any(const std::string& name, std::string* text) override {
+        std::string read = text ? readable_link(*this, name) : std::string();
+        if (!fs_.remove_link_if_any(at(name))) return false;
+        if (text) *text = std::move(read);
+        return true;
+    }
+
+private:
+    const std::string& at(const std::string& name) const { return name == file_.name ? file_.target : file_.backup; }
+
+    FileSystem& fs_;
+    const FileTarget& file_;
+};
+
 }  // namespace
 
-void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, std::string* replaced_link) {
+void link_file(FolderSteps& folder, const FileTarget& file, JobMessages& messages, std::string* replaced_link) {
     bool moved_aside = false;
     try {
         // Mostly the target is free, and then this alone makes the link.
-        if (fs.create_file_symlink_if_free(file.target, file.source)) return;
-        if (fs.is_symlink(file.target)) {
-            std::string text = replaced_link ? readable_link(fs, file.target) : std::string();
-            fs.remove_link(file.target);
+        if (folder.create_file_symlink_if_free(file.name, file.source)) return;
+        if (folder.is_symlink(file.name)) {
+            std::string text = replaced_link ? readable_link(folder, file.name) : std::string();
+            folder.remove_link(file.name);
             if (replaced_link) *replaced_link = std::move(text);
-        } else if (fs.exists(file.backup)) {
+        } else if (folder.exists(backup_name(file))) {
             messages.push_back({"warn", "Übersprungen: " + file.name + " (Backup existiert bereits)"});
             return;
         } else {
-            fs.rename_no_replace(file.target, file.backup);
+            folder.rename_no_replace(file.name, backup_name(file));
             moved_aside = true;
         }
         // Whatever was at the target is gone now; a link that appeared meanwhile makes this fail.
-        fs.create_file_symlink(file.target, file.source);
+        folder.create_file_symlink(file.name, file.source);
     } catch (const FsError& e) {
         messages.push_back(error_line(file.name, e.what()));
         if (!moved_aside) return;
         try {
-            fs.rename_no_replace(file.backup, file.target);
+            folder.rename_no_replace(backup_name(file), file.name);
         } catch (const FsError& restore) {
             messages.push_back(error_line(file.name, restore.what()));
         }
     }
 }
 
-void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, std::string* removed_link) {
+void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, std::string* replaced_link) {
+    SingleFileSteps steps(fs, file);
+    link_file(steps, file, messages, replaced_link);
+}
+
+void unlink_file(FolderSteps& folder, const FileTarget& file, JobMessages& messages, std::string* removed_link) {
     try {
-        std::string text = removed_link ? readable_link(fs, file.target) : std::string();
-        if (!fs.remove_link_if_any(file.target)) return;
-        if (removed_link) *removed_link = std::move(text);
-        if (fs.exists(file.backup)) fs.rename_no_replace(file.backup, file.target);
+        if (!folder.remove_link_if_any(file.name, removed_link)) return;
+        const std::string backup = backup_name(file);
+        if (folder.exists(backup)) folder.rename_no_replace(backup, file.name);
     } catch (const FsError& e) {
         messages.push_back(error_line(file.name, e.what()));
     }
+}
+
+void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, std::string* removed_link) {
+    SingleFileSteps steps(fs, file);
+    unlink_file(steps, file, messages, removed_link);
 }
 
 void clean_empty_dirs(FileSystem& fs, const std::string& target_root, const std::string& mod_src,

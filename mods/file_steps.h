@@ -22,12 +22,19 @@ struct FileTarget {
 // cannot be made after the game's file was moved aside, the file is moved back, so the game
 // keeps it. Never throws; every failure is appended to `messages`. `replaced_link`, when
 // given, receives the text of an old link this deleted (left alone otherwise).
+//
+// `folder` holds the target: the steps name the target and its backup by `file.name`.
+void link_file(FolderSteps& folder, const FileTarget& file, JobMessages& messages,
+               std::string* replaced_link = nullptr);
+// The same for a file on its own, by its full paths.
 void link_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, std::string* replaced_link = nullptr);
 
 // Deactivates one file: deletes a link at the target, wherever it points, and moves the backup
 // back in its place. Anything else at the target stays, and so does a backup beside it.
 // Never throws; every failure is appended to `messages`. `removed_link`, when given, receives
-// the text of the link this deleted (left alone otherwise); reading it costs one more call.
+// the text of the link this deleted (left alone otherwise).
+void unlink_file(FolderSteps& folder, const FileTarget& file, JobMessages& messages,
+                 std::string* removed_link = nullptr);
 void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, std::string* removed_link = nullptr);
 
 // Removes the counterparts in `target_root` of the container's folders that are empty, deepest

@@ -96,6 +96,8 @@ private:
                 return;
             }
         }
+        // Opened once for all its files, which are then handled by name.
+        const std::unique_ptr<FolderSteps> folder = fs_.open_folder(target_folder);
         JobMessages messages;
         for (const std::string& name : step.files) {
             if (host_.stop_requested()) {
@@ -114,9 +116,9 @@ private:
             {
                 const auto guard = lock();
                 if (mode_ == JobMode::link)
-                    link_file(fs_, file, messages, &old_link);
+                    link_file(*folder, file, messages, &old_link);
                 else
-                    unlink_file(fs_, file, messages, &old_link);
+                    unlink_file(*folder, file, messages, &old_link);
             }
             report(messages);
             if (!old_link.empty()) tell_other_owner(task, file, old_link);
