@@ -111,7 +111,8 @@ public:
     }
 
     void rename_no_replace(const std::string& from, const std::string& to) override {
-        if (rename_noreplace(AT_FDCWD, native(from, FsOperation::rename).c_str(), native(to, FsOperation::rename).c_str()) != 0)
+        if (rename_noreplace(AT_FDCWD, native(from, FsOperation::rename).c_str(),
+                             native(to, FsOperation::rename).c_str()) != 0)
             fail_rename(from, to, errno);
     }
 
@@ -140,14 +141,16 @@ public:
     }
 
     void create_file_symlink(const std::string& path, const std::string& target) override {
-        if (::symlink(native(target, FsOperation::create_link).c_str(), native(path, FsOperation::create_link).c_str()) != 0)
+        if (::symlink(native(target, FsOperation::create_link).c_str(),
+                      native(path, FsOperation::create_link).c_str()) != 0)
             fail(FsOperation::create_link, "Cannot create link", path, errno);
     }
 
     // One call where the pair of tests and changes would take two: symlink() itself refuses
     // a taken name, and lstat() tells the kind on which the deletion depends.
     bool create_file_symlink_if_free(const std::string& path, const std::string& target) override {
-        if (::symlink(native(target, FsOperation::create_link).c_str(), native(path, FsOperation::create_link).c_str()) == 0)
+        if (::symlink(native(target, FsOperation::create_link).c_str(),
+                      native(path, FsOperation::create_link).c_str()) == 0)
             return true;
         if (errno == EEXIST) return false;
         fail(FsOperation::create_link, "Cannot create link", path, errno);
@@ -156,7 +159,8 @@ public:
     bool remove_link_if_any(const std::string& path) override {
         struct stat st {};
         if (!stat_path(path, false, st) || !S_ISLNK(st.st_mode)) return false;
-        if (::unlink(native(path, FsOperation::remove_link).c_str()) != 0) fail(FsOperation::remove_link, "Cannot delete link", path, errno);
+        if (::unlink(native(path, FsOperation::remove_link).c_str()) != 0)
+            fail(FsOperation::remove_link, "Cannot delete link", path, errno);
         return true;
     }
 
@@ -175,7 +179,8 @@ public:
         for (std::size_t i = 1; i < p.size(); ++i) {
             if (p[i] != '/' || p[i - 1] == '/') continue;
             const std::string parent = p.substr(0, i);
-            if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) fail(FsOperation::create_folders, "Cannot create folder", path, errno);
+            if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST)
+                fail(FsOperation::create_folders, "Cannot create folder", path, errno);
         }
         if (::mkdir(p.c_str(), 0777) != 0) {
             error = errno;
@@ -185,11 +190,13 @@ public:
     }
 
     void remove_empty_dir(const std::string& path) override {
-        if (::rmdir(native(path, FsOperation::remove_folder).c_str()) != 0) fail(FsOperation::remove_folder, "Cannot remove folder", path, errno);
+        if (::rmdir(native(path, FsOperation::remove_folder).c_str()) != 0)
+            fail(FsOperation::remove_folder, "Cannot remove folder", path, errno);
     }
 
     std::string read_file(const std::string& path) override {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(native(path, FsOperation::read_file).c_str(), "rb"), std::fclose);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(
+            std::fopen(native(path, FsOperation::read_file).c_str(), "rb"), std::fclose);
         if (!f) fail(FsOperation::read_file, "Cannot open", path, errno);
         std::string bytes;
         char buffer[65536];
@@ -208,7 +215,8 @@ public:
         const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
         const int write_error = written == bytes.size() ? 0 : errno;
         if (std::fclose(f) != 0 && write_error == 0) fail(FsOperation::write_file, "Cannot write", path, errno);
-        if (write_error != 0 || written != bytes.size()) fail(FsOperation::write_file, "Cannot write", path, write_error ? write_error : EIO);
+        if (write_error != 0 || written != bytes.size())
+            fail(FsOperation::write_file, "Cannot write", path, write_error ? write_error : EIO);
     }
 
     std::string absolute(const std::string& path) override {
@@ -300,14 +308,16 @@ public:
     std::string read_link(const std::string& name) override {
         if (!plain(name)) return joined().read_link(name);
         std::string text;
-        if (read_link_at(fd_, name.c_str(), text) != 0) fail(FsOperation::read_link, "Cannot read link", at(name), errno);
+        if (read_link_at(fd_, name.c_str(), text) != 0)
+            fail(FsOperation::read_link, "Cannot read link", at(name), errno);
         return text;
     }
 
     void remove_link(const std::string& name) override {
         if (!plain(name)) return joined().remove_link(name);
         struct stat st {};
-        if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
+        if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
         if (!S_ISLNK(st.st_mode)) failed_change(FsOperation::remove_link, "Cannot delete link", name, EINVAL);
         unlink_link(name);
     }
@@ -371,7 +381,8 @@ private:
     // A name the kernel takes as one component of this folder: anything else goes the way of
     // a full path, where its separators and NUL are handled.
     static bool plain(const std::string& name) {
-        return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+        return !name.empty() && name != "." && name != ".." &&
+               name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
     }
 
     std::string at(const std::string& name) const { return winpath::join(folder_, name); }
@@ -392,7 +403,8 @@ private:
     }
 
     void unlink_link(const std::string& name) {
-        if (::unlinkat(fd_, name.c_str(), 0) != 0) failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
+        if (::unlinkat(fd_, name.c_str(), 0) != 0)
+            failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
         if (listing_ == Listing::usable) entries_.erase(name);
     }
 

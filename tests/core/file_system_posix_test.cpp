@@ -314,7 +314,8 @@ TEST_F(PosixFolderStepsTest, AnswersFollowTheStepsOwnChanges) {
         write_tree(dir.path(), {"game/z=other"});
         EXPECT_FALSE(steps->create_file_symlink_if_free("z", "x")) << form;
         EXPECT_TRUE(steps->exists("z")) << form;
-        EXPECT_EQ(read_tree(dir.path() / "game"), (test::Tree{"x.lua=game", "y.lua->" + dir.str("mod/y.lua"), "z=other"}))
+        EXPECT_EQ(read_tree(dir.path() / "game"),
+                  (test::Tree{"x.lua=game", "y.lua->" + dir.str("mod/y.lua"), "z=other"}))
             << form;
         std::filesystem::remove_all(dir.path() / "game");
     }
