@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,75 @@ TEST_F(Win32FileSystemTest, RemovingALinkFailsForWhatIsNoLink) {
     EXPECT_THROW(fs.remove_link(at("missing")), FsError);
     EXPECT_EQ(fs.read_file(at("x.lua")), "keep");
     EXPECT_TRUE(fs.is_dir(at("folder")));
+}
+
+TEST_F(Win32FileSystemTest, FailuresTellTheOperationThePathAndTheError) {
+    fs.write_file(at("x.lua"), "game");
+    fs.write_file(at("taken"), "other");
+    try {
+        fs.rename_no_replace(at("x.lua"), at("taken"));
+        ADD_FAILURE() << "rename onto a file";
+    } catch (const FsError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot rename '" + at("x.lua") + "' -> '" + at("taken") + "': ", 0), 0U)
+            << e.what();
+        EXPECT_EQ(e.operation(), FsOperation::rename);
+        EXPECT_EQ(e.path(), at("x.lua"));
+        EXPECT_EQ(e.other_path(), at("taken"));
+        EXPECT_EQ(e.code(), std::error_code(ERROR_ALREADY_EXISTS, std::system_category()));
+    }
+    for (const std::string& folder : {at("missing"), at("x.lua")}) {
+        try {
+            fs.list_dir(folder);
+            ADD_FAILURE() << folder;
+        } catch (const FsError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot list '" + folder + "': ", 0), 0U) << e.what();
+            EXPECT_EQ(e.operation(), FsOperation::list_folder);
+            EXPECT_EQ(e.path(), folder);
+            EXPECT_EQ(e.code().category(), std::system_category());
+            EXPECT_NE(e.code().value(), 0);
+        }
+    }
+    // A path that no Windows path can give has no error code, but still its operation.
+    try {
+        fs.read_file(at("bad\xC3("));
+        ADD_FAILURE() << "a path that is no UTF-8";
+    } catch (const FsError& e) {
+        EXPECT_EQ(e.operation(), FsOperation::read_file);
+        EXPECT_EQ(e.path(), at("bad\xC3("));
+        EXPECT_FALSE(e.code());
+    }
+}
+
+// Here the folder steps are the default, which joins the names to the folder's path.
+TEST_F(Win32FileSystemTest, FolderStepsAnswerAndFailAsTheFullPathsDo) {
+    fs.write_file(at("x.lua"), "game");
+    fs.write_file(at("taken"), "other");
+    fs.create_dirs(at("folder"));
+    const std::unique_ptr<FolderSteps> steps = fs.open_folder(dir.str());
+    for (const char* name : {"x.lua", "taken", "folder", "missing", "folder\\missing"}) {
+        EXPECT_EQ(steps->exists(name), fs.exists(at(name))) << name;
+        EXPECT_EQ(steps->present(name), fs.present(at(name))) << name;
+        EXPECT_EQ(steps->is_symlink(name), fs.is_symlink(at(name))) << name;
+        EXPECT_FALSE(steps->remove_link_if_any(name)) << name;
+    }
+    try {
+        steps->rename_no_replace("x.lua", "taken");
+        ADD_FAILURE() << "rename onto a file";
+    } catch (const FsError& e) {
+        EXPECT_EQ(e.path(), at("x.lua"));
+        EXPECT_EQ(e.other_path(), at("taken"));
+    }
+    try {
+        steps->remove_link("x.lua");
+        ADD_FAILURE() << "removing a file as a link";
+    } catch (const FsError& e) {
+        EXPECT_EQ(e.operation(), FsOperation::remove_link);
+        EXPECT_EQ(e.path(), at("x.lua"));
+    }
+    steps->rename_no_replace("x.lua", "x.lua.orig");
+    EXPECT_FALSE(steps->present("x.lua"));
+    EXPECT_EQ(fs.read_file(at("x.lua.orig")), "game");
+    EXPECT_EQ(fs.read_file(at("taken")), "other");
 }
 
 TEST_F(Win32FileSystemTest, ReadsAndWritesExactBytes) {
