@@ -78,7 +78,9 @@ struct DirEntry {
 // The calls the steps of a job make on the files of one folder, by name: each name is one
 // component, joined to the folder's path as winpath::join does, and each answer and failure is
 // the one the same call of the FileSystem gives for the joined path (the failure names the
-// joined path too). Made by FileSystem::open_folder; one object serves one thread.
+// joined path too). Made by FileSystem::open_folder; one object serves one thread. What others
+// change in the folder while it is open may show only once a step runs into it; a deletion
+// never rests on an earlier answer, and a rename never replaces anything.
 class FolderSteps {
 public:
     virtual ~FolderSteps() = default;
