@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "column_sharing.h"
+#include "frame_paced_progress_bar.h"
 #include "mod_rows.h"
 #include "nearest_font.h"
 #include "settings/settings_file.h"
@@ -66,7 +67,7 @@ void Varnholt::build_ui() {
     add_block(*column, build_path_block(), 15, 10);
     add_block(*column, build_list_block(), 15, 0, 1);
 
-    progress = new QProgressBar(central);
+    progress = new FramePacedProgressBar(central);
     progress->setOrientation(Qt::Horizontal);
     progress->setRange(0, 100);
     progress->setValue(0);
