@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 #include <immintrin.h>
@@ -56,6 +57,8 @@ public:
                 spin_pause();
             }
             if (std::chrono::steady_clock::now() >= spin_end) break;
+            // The UI thread, just woken, may wait for this very processor.
+            std::this_thread::yield();
         }
         int expected = pending;
         if (!state_.compare_exchange_strong(expected, sleeping, std::memory_order_acq_rel)) return;
