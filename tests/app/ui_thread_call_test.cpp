@@ -1,6 +1,7 @@
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -13,17 +14,9 @@
 namespace varnholt::test {
 namespace {
 
-// Runs the event loop until `done` holds or 20 s have passed; whether it holds.
-template <typename Done>
-bool serve_until(Done done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 TEST(UiThreadCallTest, CallsRunInOrderEachDoneBeforeTheCallerGoesOn) {
     QObject ui;
+    QEventLoop loop;  // sleeps while there is nothing to do, as the window's loop does
     std::vector<int> done_here;  // touched on this thread only, read by the caller after each answer
     std::vector<int> seen_by_caller;
     std::atomic<bool> finished{false};
@@ -37,8 +30,11 @@ TEST(UiThreadCallTest, CallsRunInOrderEachDoneBeforeTheCallerGoesOn) {
             seen_by_caller.push_back(done_here.empty() ? -1 : done_here.back());
         }
         finished = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    EXPECT_TRUE(serve_until([&] { return finished.load(); }));
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(finished) << "the calls did not finish";
     caller.join();
     ASSERT_EQ(done_here.size(), 2000u);
     for (int i = 0; i < 2000; ++i) {
