@@ -34,8 +34,9 @@ inline void spin_pause() {
 }
 
 // The UI thread's answer to one call from another thread. The caller spins briefly before it
-// sleeps: the answer mostly comes within microseconds, sooner than a sleep and its wake-up
-// take, and while the caller spins, answering costs the UI thread no system call.
+// sleeps: when the UI thread runs on another processor, a spinning caller goes on within a
+// microsecond or two of the answer, where a sleeping one takes some ten to wake up, and
+// answering it costs the UI thread no system call.
 class Answer {
 public:
     // How long the caller spins before it sleeps; past this the UI thread is busy elsewhere.
