@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,24 +44,31 @@ pid_t spawn(const std::vector<std::string>& argv, int out_fd) {
     return pid;
 }
 
-void wait_for(pid_t pid, const std::vector<std::string>& argv) {
+// Waits for the child's end (blocking, no timer) and returns its peak resident memory in kB.
+long wait_for(pid_t pid, const std::vector<std::string>& argv) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0)
         if (errno != EINTR) throw std::runtime_error("cannot wait for " + command_text(argv));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(command_text(argv) + " failed (status " + std::to_string(status) + ")");
+    return usage.ru_maxrss;
 }
 
 }  // namespace
 
 void run_program(const std::vector<std::string>& argv) { wait_for(spawn(argv, -1), argv); }
 
-std::string run_program_output(const std::vector<std::string>& argv) {
+std::string run_program_output(const std::vector<std::string>& argv) { return run_measured(argv).output; }
+
+MeasuredRun run_measured(const std::vector<std::string>& argv) {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    MeasuredRun run;
+    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = spawn(argv, pipe_fds[1]);
     ::close(pipe_fds[1]);
-    std::string out;
+    std::string& out = run.output;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
@@ -70,8 +79,9 @@ std::string run_program_output(const std::vector<std::string>& argv) {
         }
     }
     ::close(pipe_fds[0]);
-    wait_for(pid, argv);
-    return out;
+    run.max_rss_kb = wait_for(pid, argv);
+    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return run;
 }
 
 bool has_program(const std::string& name) {
