@@ -20,6 +20,7 @@ namespace {
 
 constexpr int files_per_folder = 50;
 constexpr std::size_t long_source_name_bytes = 66;  // the shortest link text (stow's) is then 81 bytes
+constexpr std::size_t inline_link_bytes = 59;  // ext4 keeps a link text up to this long in the inode
 
 struct Source {
     fs::path folder;
@@ -171,9 +172,20 @@ std::vector<Figure> bench_contenders(const BenchContext& ctx, const ContenderRun
             const StepRun s = run_step(c->unlink(paths_of(*c)), c->own_time, c->unlink_label);
             if (round > 0) unlink[c->key].add(s);
         }
-        if (round == 0)
-            for (const Contender& c : all)
+        if (round == 0) {
+            std::string text;
+            for (const Contender& c : all) {
                 if (c.unlink) folders_left[c.key] = check_unlinked(game_of(c));
+                const LinkCount& m = made.at(c.key);
+                text += " " + c.key + " " + std::to_string(m.links) + " (" + std::to_string(m.shortest_text) + "-" +
+                        std::to_string(m.longest_text) + " bytes)";
+                if (!run.long_texts && m.longest_text > inline_link_bytes)
+                    std::printf("note: %s's link texts reach %zu bytes, more than ext4 keeps in the inode (%zu)\n",
+                                c.key.c_str(), m.longest_text, inline_link_bytes);
+            }
+            std::printf("%s, warm-up round checked, links made and followed:%s\n", group_label("link", run).c_str(),
+                        text.c_str());
+        }
     }
     for (const Contender& c : all) fs::remove_all(game_of(c));
 
