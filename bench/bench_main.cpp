@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
                      "(median of the rounds, in brackets the fastest and the slowest; us/unit: median per file "
                      "or container; ratio: to cp -rs, find or the group's baseline; file calls and calls: "
                      "system calls per unit under strace -f, less the same program on an empty container; "
-                     "peak RSS: ru_maxrss of the contender's process, the highest of the rounds)");
+                     "peak RSS: VmHWM of the contender's process as it exits, the highest of the rounds)");
         std::printf("all fixtures checked: every contender's links counted and followed after the warm-up round, "
                     "every unlinked game folder empty of files and links, every job child without trouble\n");
         if (wanted("ui") && !ctx.window.empty()) {

@@ -13,8 +13,8 @@ void run_program(const std::vector<std::string>& argv);
 std::string run_program_output(const std::vector<std::string>& argv);
 
 // One run of a program as the parent sees it: the wall-clock time from its start to the
-// end of the wait for it, its peak resident memory (ru_maxrss of the child alone) and its
-// standard output.
+// end of the wait for it, its peak resident memory (VmHWM of the child's own memory, read as
+// it exits) and its standard output (up to 1 MB).
 struct MeasuredRun {
     double ms = 0;
     long max_rss_kb = 0;
