@@ -1,9 +1,10 @@
 // The benchmarks of the link and unlink job and of the scan, each side by side with what the
-// shell does in one command. Builds its fixtures in a temporary folder, alternates the
-// contenders round by round, checks the fixtures after every run and prints a table and one
-// "BENCH ..." line per figure. It asserts no time: it fails only when a fixture check fails.
+// shell does. Builds its fixtures in a temporary folder, alternates the contenders round by
+// round, checks what each contender did and prints a table and one "BENCH ..." line per
+// figure. It asserts no time: it fails only when a check fails.
 //
-//   varnholt_bench [--rounds N] [--only link|scan|memory]...
+//   varnholt_bench [--rounds N] [--sizes N,N,...] [--long-files N] [--stow-max-files N]
+//                  [--settle-ms N] [--cold] [--only jobs|long|backups|scan|ui]...
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,11 +13,14 @@
 #include <exception>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "backup_figures.h"
 #include "bench_context.h"
 #include "child_modes.h"
-#include "job_figures.h"
+#include "child_process.h"
+#include "contender_figures.h"
 #include "report.h"
 #include "scan_figure.h"
 #include "syscall_count.h"
@@ -25,16 +29,44 @@ namespace {
 
 using namespace varnholt::bench;
 
+// A short folder name, so that the fixtures' link texts fit in the inode (see the README).
 std::filesystem::path make_work_folder() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/varnholt-bench-XXXXXX";
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vb-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     return pattern;
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: varnholt_bench [--rounds N] [--only link|scan|memory]...\n");
+    std::fprintf(stderr,
+                 "usage: varnholt_bench [--rounds N] [--sizes N,N,...] [--long-files N] [--stow-max-files N]\n"
+                 "                      [--settle-ms N] [--cold] [--only jobs|long|backups|scan|ui]...\n");
     std::exit(2);
+}
+
+long number_arg(const char* text) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || n < 0) usage();
+    return n;
+}
+
+std::vector<long> sizes_arg(const std::string& text) {
+    std::vector<long> sizes;
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');) {
+        const long n = number_arg(item.c_str());
+        if (n <= 0) usage();
+        sizes.push_back(n);
+    }
+    if (sizes.empty()) usage();
+    return sizes;
+}
+
+// The window's benchmark program beside this one, when it was built.
+std::string window_program(const std::string& self) {
+    const std::filesystem::path path = std::filesystem::path(self).parent_path() / "varnholt_window_bench";
+    return ::access(path.c_str(), X_OK) == 0 ? path.string() : std::string();
 }
 
 }  // namespace
@@ -46,10 +78,21 @@ int main(int argc, char** argv) {
     std::set<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--rounds" && i + 1 < argc) {
-            ctx.rounds = std::atoi(argv[++i]);
+        const bool has_value = i + 1 < argc;
+        if (arg == "--rounds" && has_value) {
+            ctx.rounds = static_cast<int>(number_arg(argv[++i]));
             if (ctx.rounds < 1) usage();
-        } else if (arg == "--only" && i + 1 < argc) {
+        } else if (arg == "--sizes" && has_value) {
+            ctx.sizes = sizes_arg(argv[++i]);
+        } else if (arg == "--long-files" && has_value) {
+            ctx.long_files = number_arg(argv[++i]);
+        } else if (arg == "--stow-max-files" && has_value) {
+            ctx.stow_max_files = number_arg(argv[++i]);
+        } else if (arg == "--settle-ms" && has_value) {
+            ctx.settle_ms = static_cast<int>(number_arg(argv[++i]));
+        } else if (arg == "--cold") {
+            ctx.cold = true;
+        } else if (arg == "--only" && has_value) {
             only.insert(argv[++i]);
         } else {
             usage();
@@ -58,26 +101,58 @@ int main(int argc, char** argv) {
     const auto wanted = [&](const char* part) { return only.empty() || only.count(part) > 0; };
 
     ctx.self = std::filesystem::read_symlink("/proc/self/exe").string();
+    ctx.window = window_program(ctx.self);
     ctx.count_calls = can_count_syscalls();
     ctx.work = make_work_folder();
     int status = 0;
     try {
-        if (!ctx.count_calls) std::fprintf(stderr, "strace is not installed: no system calls are counted\n");
+        if (!ctx.count_calls) std::fprintf(stderr, "strace is not installed: no file calls are counted\n");
+        if (ctx.window.empty()) std::fprintf(stderr, "the window was not built: no window road\n");
+        std::printf("fixtures in %s; before each timed step: sync, %s, %d ms pause\n", ctx.work.c_str(),
+                    ctx.cold ? "page cache dropped" : "the step's folders walked (equally warm for all)",
+                    ctx.settle_ms);
         std::vector<Figure> figures;
-        if (wanted("link")) {
-            std::fprintf(stderr, "link and unlink, 20,000 files, %d rounds...\n", ctx.rounds);
-            for (Figure& f : bench_link_jobs(ctx)) figures.push_back(std::move(f));
+        const auto append = [&](std::vector<Figure> more) {
+            for (Figure& f : more) figures.push_back(std::move(f));
+        };
+        if (wanted("jobs")) {
+            std::vector<Figure> sized;
+            for (std::size_t i = 0; i < ctx.sizes.size(); ++i) {
+                const long n = ctx.sizes[i];
+                std::fprintf(stderr, "link and unlink, %ld files, %d rounds after a warm-up%s...\n", n, ctx.rounds,
+                             i == 0 ? ", then the file calls counted" : "");
+                for (Figure& f : bench_contenders(ctx, {std::to_string(n), n, false, i == 0})) sized.push_back(f);
+            }
+            append(sized);
+            append(scaling_figures(sized, ctx.sizes));
+        }
+        if (wanted("long") && ctx.long_files > 0) {
+            std::fprintf(stderr, "link and unlink with long link texts, %ld files, %d rounds...\n", ctx.long_files,
+                         ctx.rounds);
+            append(bench_contenders(ctx, {"long_" + std::to_string(ctx.long_files), ctx.long_files, true, false}));
+        }
+        if (wanted("backups")) {
+            std::fprintf(stderr, "link over game files and restore, %ld files, %d rounds...\n", ctx.sizes.front(),
+                         ctx.rounds);
+            append(bench_backups(ctx, ctx.sizes.front()));
         }
         if (wanted("scan")) {
             std::fprintf(stderr, "scan of 1,000 containers, %d rounds...\n", 3 * ctx.rounds);
-            figures.push_back(bench_scan(ctx));
+            append(bench_scan(ctx));
         }
-        if (wanted("memory")) {
-            std::fprintf(stderr, "peak memory, 1,000 and 100,000 files...\n");
-            for (Figure& f : bench_job_memory(ctx)) figures.push_back(std::move(f));
+        print_report(figures,
+                     "(median of the rounds, in brackets the fastest and the slowest; us/unit: median per file "
+                     "or container; ratio: to cp -rs, find or the group's baseline; file calls and calls: "
+                     "system calls per unit under strace -f, less the same program on an empty container; "
+                     "peak RSS: VmHWM of the contender's process as it exits, the highest of the rounds)");
+        std::printf("all fixtures checked: every contender's links counted and followed after the warm-up round, "
+                    "every unlinked game folder empty of files and links, every job child without trouble\n");
+        if (wanted("ui") && !ctx.window.empty()) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "blocking calls to the window's UI thread, %d rounds...\n", ctx.rounds);
+            std::fputs(run_program_output({ctx.window, "--ui-calls", "--rounds", std::to_string(ctx.rounds)}).c_str(),
+                       stdout);
         }
-        print_report(figures);
-        std::printf("all fixtures checked: links made, game folders restored\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "varnholt_bench: %s\n", e.what());
         status = 1;

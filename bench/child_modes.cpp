@@ -7,6 +7,7 @@
 #include "mods/link_job.h"
 #include "mods/mod_scan.h"
 #include "quiet_host.h"
+#include "timing.h"
 
 namespace varnholt::bench {
 
@@ -24,8 +25,13 @@ long peak_rss_kb() {
 int run_job_child(const std::string& mode, const std::string& source, const std::string& destination,
                   const std::string& container) {
     QuietHost host({source, destination});
-    run_job(native_file_system(), host, {"SavedGames|" + container}, mode == "link" ? JobMode::link : JobMode::unlink);
-    std::printf("troubles=%d peak_rss_kb=%ld\n", host.troubles, peak_rss_kb());
+    const long start_rss_kb = peak_rss_kb();
+    const double ms = time_ms([&] {
+        run_job(native_file_system(), host, {"SavedGames|" + container},
+                mode == "link" ? JobMode::link : JobMode::unlink);
+    });
+    std::printf("troubles=%d job_ms=%.3f start_rss_kb=%ld peak_rss_kb=%ld\n", host.troubles, ms, start_rss_kb,
+                peak_rss_kb());
     return 0;
 }
 
@@ -61,13 +67,17 @@ std::vector<std::string> scan_child(const std::string& self, const std::string& 
     return {self, "--run-scan", source, destination};
 }
 
-long child_value(const std::string& output, const std::string& key) {
+double child_number(const std::string& output, const std::string& key) {
     const std::string needle = key + "=";
     std::size_t at = output.find(needle);
     while (at != std::string::npos && at > 0 && output[at - 1] != ' ' && output[at - 1] != '\n')
         at = output.find(needle, at + 1);
     if (at == std::string::npos) return -1;
-    return std::stol(output.substr(at + needle.size()));
+    return std::stod(output.substr(at + needle.size()));
+}
+
+long child_value(const std::string& output, const std::string& key) {
+    return static_cast<long>(child_number(output, key));
 }
 
 }  // namespace varnholt::bench

@@ -7,7 +7,8 @@
 // the peak memory see that thing alone:
 //   --run-job link|unlink SOURCE DESTINATION CONTAINER   one job over SavedGames|CONTAINER
 //   --run-scan SOURCE DESTINATION                         one scan of a source folder
-// It prints "troubles=N peak_rss_kb=N" (and for the scan "rows=N active=N") and exits 0.
+// It prints "troubles=N peak_rss_kb=N" (the job also "job_ms=T start_rss_kb=N": its own time,
+// and the peak before it; the scan also "rows=N active=N") and exits 0.
 namespace varnholt::bench {
 
 // Returns the exit status when argv asks for a child mode, -1 otherwise.
@@ -21,5 +22,6 @@ std::vector<std::string> scan_child(const std::string& self, const std::string& 
 
 // A number the child printed: the N of "key=N", or -1.
 long child_value(const std::string& output, const std::string& key);
+double child_number(const std::string& output, const std::string& key);
 
 }  // namespace varnholt::bench

@@ -15,9 +15,11 @@ namespace {
 
 constexpr int fan_out = 20;  // subfolders per folder, breadth first
 
-std::string numbered(const char* stem, int n, const char* suffix = "") {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s_%03d%s", stem, n, suffix);
+// Short names ("L07", "t42.dds"), numbered within their folder: the link texts of a million
+// files stay short enough for the file system to keep them in the inode.
+std::string numbered(char stem, int n, const char* suffix = "") {
+    char text[32];
+    std::snprintf(text, sizeof text, "%c%02d%s", stem, n, suffix);
     return text;
 }
 
@@ -45,7 +47,7 @@ std::vector<std::string> make_container(const fs::path& root, const TreeShape& s
     std::vector<std::string> folders{""};
     for (int k = 1; k < shape.folders; ++k) {
         const std::string& parent = folders[static_cast<std::size_t>((k - 1) / fan_out)];
-        const std::string name = numbered(parent.empty() ? "Liveries" : "Set", k);
+        const std::string name = numbered('L', (k - 1) % fan_out);
         folders.push_back(parent.empty() ? name : parent + "/" + name);
     }
     std::vector<std::string> files;
@@ -54,7 +56,7 @@ std::vector<std::string> make_container(const fs::path& root, const TreeShape& s
     for (const std::string& folder : folders) {
         if (!folder.empty()) fs::create_directory(root / folder);
         for (int i = 0; i < shape.files_per_folder; ++i) {
-            std::string file = (folder.empty() ? "" : folder + "/") + numbered("texture", i, ".dds");
+            std::string file = (folder.empty() ? "" : folder + "/") + numbered('t', i, ".dds");
             write_file(root / file, {});
             files.push_back(std::move(file));
         }

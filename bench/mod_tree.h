@@ -19,7 +19,8 @@ struct TreeShape {
 };
 
 // Creates the container at `root`, which must not exist yet, and returns the paths of its
-// files relative to it ("Liveries_001/Set_021/texture_007.dds"), in creation order.
+// files relative to it ("L00/L19/t07.dds"), in creation order. Each folder holds up to 20
+// subfolders, so a million files in 20,000 folders lie at most four folders down (23 bytes).
 std::vector<std::string> make_container(const fs::path& root, const TreeShape& shape);
 
 // Puts an ordinary file (content "game:" and its path) at every `every`-th of `files` below

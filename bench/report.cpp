@@ -12,50 +12,56 @@ std::string format(const char* pattern, double value) {
     return text;
 }
 
-std::string timing_cell(const std::optional<Timing>& t) {
-    if (!t || t->rounds == 0) return "-";
-    return format("%.1f", t->median_ms) + format(" (%.1f)", t->spread_ms);
-}
-
 std::string optional_cell(const std::optional<double>& v, const char* pattern) {
     return v ? format(pattern, *v) : "-";
 }
 
 }  // namespace
 
-std::optional<double> Figure::ratio() const {
-    if (!baseline || baseline->median_ms <= 0) return std::nullopt;
-    return timing.median_ms / baseline->median_ms;
+std::string number_text(double value, const char* pattern) { return format(pattern, value); }
+
+void set_ratios(std::vector<Figure>& figures, const std::string& group, const std::string& baseline) {
+    const Figure* base = nullptr;
+    for (const Figure& f : figures)
+        if (f.group == group && f.contender == baseline) base = &f;
+    if (!base || base->timing.median_ms <= 0) return;
+    const double base_ms = base->timing.median_ms;
+    for (Figure& f : figures)
+        if (f.group == group && f.timing.rounds > 0) f.ratio = f.timing.median_ms / base_ms;
 }
 
-void print_report(const std::vector<Figure>& figures) {
-    std::printf("\n%-22s %-16s %-26s %-18s %6s %-14s %-22s %10s\n", "figure", "ms (spread)", "baseline",
-                "ms (spread)", "ratio", "target", "calls/unit", "peak RSS");
+void print_report(const std::vector<Figure>& figures, const std::string& legend) {
+    std::printf("\n%-20s %-28s %9s %-19s %8s %6s %-12s %10s %6s %10s\n", "figure", "contender", "median ms",
+                "(min-max)", "us/unit", "ratio", "target", "file calls", "calls", "peak RSS");
+    std::string group;
     for (const Figure& f : figures) {
-        const std::string calls = f.syscalls_per ? format("%.2f", *f.syscalls_per) + " /" + f.per : "-";
-        const std::string base_calls = f.baseline_syscalls_per ? format(" (%.2f)", *f.baseline_syscalls_per) : "";
+        if (!group.empty() && f.group != group) std::printf("\n");
+        group = f.group;
+        const bool timed = f.timing.rounds > 0;
+        const std::string median = timed ? format("%.1f", f.timing.median_ms) : "-";
+        const std::string range =
+            timed ? format("(%.1f", f.timing.min_ms) + format("-%.1f)", f.timing.max_ms) : "";
+        const std::string per_unit =
+            timed && f.units > 0 ? format("%.2f", f.timing.median_ms * 1000.0 / f.units) : "-";
         const std::string rss = f.peak_rss_kb ? std::to_string(*f.peak_rss_kb) + " kB" : "-";
-        std::printf("%-22s %-16s %-26s %-18s %6s %-14s %-22s %10s\n", f.name.c_str(), timing_cell(f.timing).c_str(),
-                    f.baseline_name.empty() ? "-" : f.baseline_name.c_str(), timing_cell(f.baseline).c_str(),
-                    optional_cell(f.ratio(), "%.2f").c_str(), f.target.empty() ? "-" : f.target.c_str(),
-                    (calls + base_calls).c_str(), rss.c_str());
-        if (!f.note.empty()) std::printf("%-22s   %s\n", "", f.note.c_str());
+        std::printf("%-20s %-28s %9s %-19s %8s %6s %-12s %10s %6s %10s\n", f.group.c_str(), f.contender.c_str(),
+                    median.c_str(), range.c_str(), per_unit.c_str(), optional_cell(f.ratio, "%.2f").c_str(),
+                    f.target.empty() ? "-" : f.target.c_str(), optional_cell(f.file_calls_per, "%.2f").c_str(),
+                    optional_cell(f.syscalls_per, "%.2f").c_str(), rss.c_str());
+        if (!f.note.empty()) std::printf("%-20s   %s\n", "", f.note.c_str());
     }
-    std::printf("\n(median of the rounds, in brackets the spread from fastest to slowest; calls/unit: "
-                "system calls per file or container, the baseline's in brackets)\n\n");
+    std::printf("\n%s\n\n", legend.c_str());
 
     for (const Figure& f : figures) {
         std::printf("BENCH name=%s", f.name.c_str());
-        if (f.timing.rounds > 0)
-            std::printf(" median_ms=%.2f spread_ms=%.2f rounds=%d", f.timing.median_ms, f.timing.spread_ms,
-                        f.timing.rounds);
-        if (f.baseline)
-            std::printf(" baseline_median_ms=%.2f baseline_spread_ms=%.2f", f.baseline->median_ms,
-                        f.baseline->spread_ms);
-        if (const auto r = f.ratio()) std::printf(" ratio=%.3f", *r);
+        if (f.timing.rounds > 0) {
+            std::printf(" median_ms=%.2f min_ms=%.2f max_ms=%.2f spread_ms=%.2f rounds=%d", f.timing.median_ms,
+                        f.timing.min_ms, f.timing.max_ms, f.timing.spread_ms, f.timing.rounds);
+            if (f.units > 0) std::printf(" us_per_%s=%.3f", f.per.c_str(), f.timing.median_ms * 1000.0 / f.units);
+        }
+        if (f.ratio) std::printf(" ratio=%.3f", *f.ratio);
+        if (f.file_calls_per) std::printf(" file_calls_per_%s=%.3f", f.per.c_str(), *f.file_calls_per);
         if (f.syscalls_per) std::printf(" syscalls_per_%s=%.3f", f.per.c_str(), *f.syscalls_per);
-        if (f.baseline_syscalls_per)
-            std::printf(" baseline_syscalls_per_%s=%.3f", f.per.c_str(), *f.baseline_syscalls_per);
         if (f.peak_rss_kb) std::printf(" peak_rss_kb=%ld", *f.peak_rss_kb);
         for (const auto& [key, value] : f.extra) std::printf(" %s=%s", key.c_str(), value.c_str());
         std::printf("\n");

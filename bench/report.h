@@ -9,24 +9,31 @@
 
 namespace varnholt::bench {
 
-// One line of the result table: a contender against its baseline.
+// One line of the result table: one contender at one step and size.
 struct Figure {
-    std::string name;            // machine-readable: link_20000, unlink_20000, ...
-    std::string baseline_name;   // "cp -rs", ...; empty when there is no baseline
+    std::string name;       // machine-readable: link_10000_core, unlink_long_10000_find, ...
+    std::string group;      // the table's first column: "link 10000", "unlink long 10000", ...
+    std::string contender;  // "core job", "cp -rs", ...
     Timing timing;
-    std::optional<Timing> baseline;
-    std::string per;             // "file" or "container": what the system calls are counted per
+    double units = 0;       // files (or containers) of the step, for the time per unit
+    std::string per = "file";
+    std::optional<double> ratio;  // median over the group's baseline's median
+    std::optional<double> file_calls_per;
     std::optional<double> syscalls_per;
-    std::optional<double> baseline_syscalls_per;
     std::optional<long> peak_rss_kb;
-    std::string target;          // the ratio or count it has to meet, as text
-    std::string note;            // e.g. the system calls per unit by name
+    std::string target;     // the ratio or count it has to meet, as text
+    std::string note;       // e.g. the file calls per unit by name
     std::vector<std::pair<std::string, std::string>> extra;  // further key=value pairs
-
-    std::optional<double> ratio() const;
 };
 
+// Sets every figure's ratio to the median of the figure of its group whose contender is
+// `baseline`, where there is one.
+void set_ratios(std::vector<Figure>& figures, const std::string& group, const std::string& baseline);
+
 // The table for people, then one "BENCH name=... key=value ..." line per figure.
-void print_report(const std::vector<Figure>& figures);
+void print_report(const std::vector<Figure>& figures, const std::string& legend);
+
+// A number for a key=value pair.
+std::string number_text(double value, const char* pattern = "%.3f");
 
 }  // namespace varnholt::bench

@@ -10,6 +10,7 @@
 #include "mods/link_job.h"
 #include "mods/mod_scan.h"
 #include "quiet_host.h"
+#include "step_prepare.h"
 
 namespace varnholt::bench {
 
@@ -49,7 +50,7 @@ void check_rows(const std::vector<ModRow>& rows) {
 
 }  // namespace
 
-Figure bench_scan(const BenchContext& ctx) {
+std::vector<Figure> bench_scan(const BenchContext& ctx) {
     const fs::path source = ctx.work / "scan_src";
     const fs::path empty_source = ctx.work / "scan_src_empty";
     const fs::path game = ctx.work / "scan_game";
@@ -64,14 +65,19 @@ Figure bench_scan(const BenchContext& ctx) {
         std::vector<ModRow> rows;
         const auto scan = [&] { rows = scan_source(native_file_system(), "SavedGames", source.string(), game.string()); };
         const auto baseline = [&] { run_program(find); };
+        // The scan runs in this process, find as a child: each after the same preparation.
+        const auto timed = [&](const auto& step) {
+            prepare_timed_step(ctx, {source, game});
+            return time_ms(step);
+        };
         double ts = 0;
         double tf = 0;
         if (round % 2 == 0) {
-            ts = time_ms(scan);
-            tf = time_ms(baseline);
+            ts = timed(scan);
+            tf = timed(baseline);
         } else {
-            tf = time_ms(baseline);
-            ts = time_ms(scan);
+            tf = timed(baseline);
+            ts = timed(scan);
         }
         check_rows(rows);
         if (round == 0) continue;
@@ -87,18 +93,34 @@ Figure bench_scan(const BenchContext& ctx) {
     const ChildRun find_run = run_child(ctx, find);
     const ChildRun find_empty = run_child(ctx, {"find", empty_source.string()});
 
+    const std::string group = "scan " + std::to_string(container_count);
     Figure f;
-    f.name = "scan_" + std::to_string(container_count);
+    f.name = "scan_" + std::to_string(container_count) + "_core";
+    f.group = group;
+    f.contender = "scan";
     f.timing = summarize(scan_ms);
-    f.baseline_name = "find (same folders)";
-    f.baseline = summarize(find_ms);
+    f.units = container_count;
     f.per = "container";
-    f.syscalls_per = calls_per_unit(counted, empty, container_count);
-    f.baseline_syscalls_per = calls_per_unit(find_run, find_empty, container_count);
-    f.note = calls_breakdown(counted, empty, container_count);
+    if (const auto calls = calls_per_unit(counted, empty, container_count)) f.syscalls_per = calls;
+    if (counted.calls && empty.calls)
+        f.file_calls_per = static_cast<double>(file_calls(*counted.calls) - file_calls(*empty.calls)) / container_count;
     const long rss = child_value(counted.output, "peak_rss_kb");
     if (rss > 0) f.peak_rss_kb = rss;
-    return f;
+
+    Figure b;
+    b.name = "scan_" + std::to_string(container_count) + "_find";
+    b.group = group;
+    b.contender = "find (same folders)";
+    b.timing = summarize(find_ms);
+    b.units = container_count;
+    b.per = "container";
+    b.syscalls_per = calls_per_unit(find_run, find_empty, container_count);
+    if (find_run.calls && find_empty.calls)
+        b.file_calls_per =
+            static_cast<double>(file_calls(*find_run.calls) - file_calls(*find_empty.calls)) / container_count;
+    std::vector<Figure> figures{f, b};
+    set_ratios(figures, group, b.contender);
+    return figures;
 }
 
 }  // namespace varnholt::bench

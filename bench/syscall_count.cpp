@@ -36,6 +36,22 @@ SyscallCounts parse_summary(const std::string& file) {
 
 }  // namespace
 
+bool is_file_call(const std::string& name) {
+    static const char* const stems[] = {"open", "close", "stat", "fstat", "lstat", "newfstatat", "statx",
+                                        "access", "faccessat", "readlink", "symlink", "link", "unlink",
+                                        "rmdir", "mkdir", "rename", "getdents", "chdir", "fchdir", "creat"};
+    for (const char* stem : stems)
+        if (name.rfind(stem, 0) == 0) return true;
+    return false;
+}
+
+long file_calls(const SyscallCounts& counts) {
+    long n = 0;
+    for (const auto& [name, calls] : counts.by_name)
+        if (is_file_call(name)) n += calls;
+    return n;
+}
+
 bool can_count_syscalls() { return has_program("strace"); }
 
 SyscallCounts count_syscalls(const std::vector<std::string>& argv, const std::string& scratch_file,
@@ -49,9 +65,10 @@ SyscallCounts count_syscalls(const std::vector<std::string>& argv, const std::st
     return counts;
 }
 
-std::string per_unit_breakdown(const SyscallCounts& a, const SyscallCounts& b, double per) {
+std::string per_unit_breakdown(const SyscallCounts& a, const SyscallCounts& b, double per, bool file_calls_only) {
     std::vector<std::pair<double, std::string>> rows;
     for (const auto& [name, calls] : a.by_name) {
+        if (file_calls_only && !is_file_call(name)) continue;
         const auto it = b.by_name.find(name);
         const long diff = calls - (it == b.by_name.end() ? 0 : it->second);
         if (diff != 0) rows.emplace_back(static_cast<double>(diff) / per, name);

@@ -12,6 +12,13 @@ struct SyscallCounts {
     std::map<std::string, long> by_name;
 };
 
+// Whether a system call works on files or folders by name or descriptor: opening, closing,
+// listing, looking up, making, renaming and removing (not the reads and writes of data).
+bool is_file_call(const std::string& name);
+
+// The file calls among the counts.
+long file_calls(const SyscallCounts& counts);
+
 // Whether strace is there to count with.
 bool can_count_syscalls();
 
@@ -22,6 +29,7 @@ SyscallCounts count_syscalls(const std::vector<std::string>& argv, const std::st
 
 // (a - b) / per, per system call, for the calls that differ; "symlink 1.00 lstat 1.00 ...",
 // largest first.
-std::string per_unit_breakdown(const SyscallCounts& a, const SyscallCounts& b, double per);
+std::string per_unit_breakdown(const SyscallCounts& a, const SyscallCounts& b, double per,
+                               bool file_calls_only = false);
 
 }  // namespace varnholt::bench

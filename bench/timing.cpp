@@ -11,7 +11,9 @@ Timing summarize(std::vector<double> samples_ms) {
     std::sort(samples_ms.begin(), samples_ms.end());
     const std::size_t n = samples_ms.size();
     t.median_ms = n % 2 ? samples_ms[n / 2] : (samples_ms[n / 2 - 1] + samples_ms[n / 2]) / 2;
-    t.spread_ms = samples_ms.back() - samples_ms.front();
+    t.min_ms = samples_ms.front();
+    t.max_ms = samples_ms.back();
+    t.spread_ms = t.max_ms - t.min_ms;
     return t;
 }
 

@@ -5,10 +5,12 @@
 
 namespace varnholt::bench {
 
-// The median and the spread (slowest minus fastest) of a set of timings, in milliseconds.
+// The median of a set of timings and its spread, in milliseconds.
 struct Timing {
     double median_ms = 0;
-    double spread_ms = 0;
+    double min_ms = 0;
+    double max_ms = 0;
+    double spread_ms = 0;  // max_ms - min_ms
     int rounds = 0;
 };
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release, in build/bench) and runs them: the link and unlink job
-# against cp -rs and find, the scan, the job's peak memory and the window's road against the
-# core job. Prints the machine, a table and one "BENCH name=... key=value ..." line per
-# figure. Arguments go to the benchmark programs (--rounds N). The fixtures are made in
-# $TMPDIR (default /tmp), so TMPDIR=/dev/shm measures on a memory file system instead.
+# Builds the benchmarks (Release, in build/bench, with $JOBS parallel jobs, default all cores)
+# and runs them: the link and unlink job and the window's road against cp -rs, find, lndir
+# and stow at each size, with the peak memory and the file calls per file of each; a run
+# with long link texts; linking over game files; the scan; the window's calls to its UI
+# thread. Prints the machine, a table and one "BENCH name=... key=value ..." line per figure.
+# Arguments go to varnholt_bench (--rounds N, --sizes 10000,100000,1000000, --long-files N,
+# --stow-max-files N, --settle-ms N, --cold, --only PART). The fixtures are made in $TMPDIR
+# (default /tmp), so TMPDIR=/dev/shm measures on a memory file system instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -12,7 +15,7 @@ setup_for bench
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNHOLT_BUILD_BENCH=ON \
     -DVARNHOLT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --build "$build" -j"${JOBS:-$(nproc)}" >/dev/null
 
 fixtures=${TMPDIR:-/tmp}
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), \
@@ -21,7 +24,6 @@ echo "fixtures in $fixtures: $(df -T "$fixtures" | awk 'NR == 2 { print $2 " on 
 $(findmnt -n -o OPTIONS --target "$fixtures")"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-"$build/bench/varnholt_bench" "$@"
-if [ -x "$build/bench/varnholt_window_bench" ]; then
-    QT_QPA_PLATFORM=offscreen "$build/bench/varnholt_window_bench" "$@"
-fi
+# The window's road runs on Qt's offscreen platform, in children that varnholt_bench starts.
+QT_QPA_PLATFORM=offscreen "$build/bench/varnholt_bench" "$@"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
