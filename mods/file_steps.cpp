@@ -1,5 +1,7 @@
 #include "mods/file_steps.h"
 
+#include <system_error>
+
 #include "mods/folder_walk.h"
 #include "platform/win_path.h"
 
@@ -103,26 +105,60 @@ void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, 
     unlink_file(steps, file, messages, removed_link);
 }
 
+namespace {
+
+enum class Removal { removed, missing, not_empty, other };
+
+// What one attempt to remove the folder told: a folder that holds entries, or nothing there,
+// fails in a way that changes nothing and says so.
+Removal try_remove(FileSystem& fs, const std::string& folder) {
+    try {
+        fs.remove_empty_dir(folder);
+        return Removal::removed;
+    } catch (const FsError& e) {
+        const std::error_code& code = e.code();
+        if (code == std::errc::directory_not_empty || code == std::errc::file_exists) return Removal::not_empty;
+        if (code == std::errc::no_such_file_or_directory) return Removal::missing;
+#ifdef _WIN32
+        if (code == std::error_code(145, std::system_category())) return Removal::not_empty;  // ERROR_DIR_NOT_EMPTY
+        if (code == std::error_code(2, std::system_category()) || code == std::error_code(3, std::system_category()))
+            return Removal::missing;  // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND
+#endif
+        return Removal::other;
+    }
+}
+
+// The removal is tried first, as it settles the usual cases in one call; only a folder that
+// holds entries, or a failure that says nothing, is listed, so that one that cannot be listed
+// is still reported.
+void remove_if_empty(FileSystem& fs, const std::string& counterpart, JobMessages& messages) {
+    const Removal first = try_remove(fs, counterpart);
+    if (first == Removal::removed || first == Removal::missing) return;
+    if (first == Removal::other && !fs.exists(counterpart)) return;
+    bool empty = false;
+    try {
+        empty = fs.list_dir(counterpart).empty();
+    } catch (const FsError& e) {
+        messages.push_back(error_line(std::string(winpath::last_component(counterpart)), e.what()));
+        return;
+    }
+    if (!empty) return;
+    try {
+        fs.remove_empty_dir(counterpart);
+    } catch (const FsError&) {
+        // Something appeared in it, or it is held open: it simply stays.
+    }
+}
+
+}  // namespace
+
 void clean_empty_dirs(FileSystem& fs, const std::string& target_root, const std::string& mod_src,
                       JobMessages& messages, std::mutex* removal_lock) {
     walk_bottom_up(fs, mod_src, [&](const WalkStep& step) {
         const std::string rel = winpath::relative(step.path, mod_src);
         const std::string counterpart = rel == "." ? target_root : winpath::join(target_root, rel);
-        if (!fs.exists(counterpart)) return true;
         const auto guard = removal_lock ? std::unique_lock(*removal_lock) : std::unique_lock<std::mutex>();
-        bool empty = false;
-        try {
-            empty = fs.list_dir(counterpart).empty();
-        } catch (const FsError& e) {
-            messages.push_back(error_line(std::string(winpath::last_component(counterpart)), e.what()));
-            return true;
-        }
-        if (!empty) return true;
-        try {
-            fs.remove_empty_dir(counterpart);
-        } catch (const FsError&) {
-            // Something appeared in it, or it is held open: it simply stays.
-        }
+        remove_if_empty(fs, counterpart, messages);
         return true;
     });
 }

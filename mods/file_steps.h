@@ -39,7 +39,8 @@ void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, 
 
 // Removes the counterparts in `target_root` of the container's folders that are empty, deepest
 // first, `target_root` itself last. Failed removals are ignored; a counterpart that exists but
-// cannot be listed gives an error line. `removal_lock`, when given, is held while one folder is
+// cannot be listed gives an error line. The removal is tried first: an empty counterpart goes
+// without being listed, and only one that it leaves is listed. `removal_lock`, when given, is held while one folder is
 // tested and removed, and released between folders, so that whoever takes it waits for one
 // removal at most.
 void clean_empty_dirs(FileSystem& fs, const std::string& target_root, const std::string& mod_src,

@@ -10,8 +10,10 @@
 #include "fixture_folder.h"
 #include "fixture_tree.h"
 #include "mods/mod_scan.h"
+#include "platform/win_path.h"
 #include "forwarding_file_system.h"
 #include "recording_job_host.h"
+#include "sorted_listing.h"
 
 namespace varnholt {
 namespace {
@@ -328,45 +330,54 @@ TEST_P(LinkJob, AnEntryThatCannotBeNamedIsLeftOutAloneWithOneLine) {
               (std::vector<ModRow>{{"SavedGames|Mod", "SavedGames", "Mod", true}}));
 }
 
-// Notes for each folder test and removal whether another thread could take the lock now.
+// Notes for each call of the clean-up whether another thread could take the lock now.
 class LockProbe final : public test::ForwardingFileSystem {
 public:
-    LockProbe(FileSystem& inner, std::mutex& lock) : ForwardingFileSystem(inner), lock_(lock) {}
+    LockProbe(FileSystem& inner, std::mutex& lock, std::string game)
+        : ForwardingFileSystem(inner), lock_(lock), game_(std::move(game)) {}
 
     std::vector<std::string> seen;
 
     bool exists(const std::string& path) override {
-        note("exists");
+        note("exists", path);
         return inner_.exists(path);
     }
+    std::vector<DirEntry> list_dir(const std::string& path) override {
+        note("list", path);
+        return inner_.list_dir(path);
+    }
     void remove_empty_dir(const std::string& path) override {
-        note("remove");
+        note("remove", path);
         inner_.remove_empty_dir(path);
     }
 
 private:
-    void note(const char* call) {
+    void note(const char* call, const std::string& path) {
+        // Only the game's side: the job lists the container's folders without the lock.
+        if (path.rfind(game_, 0) != 0) return;
         bool free = false;
         std::thread([&] {
             free = lock_.try_lock();
             if (free) lock_.unlock();
         }).join();
-        seen.push_back(std::string(call) + (free ? " free" : " held"));
+        seen.push_back(std::string(call) + " " + std::string(winpath::last_component(path)) + (free ? " free" : " held"));
     }
 
     std::mutex& lock_;
+    const std::string game_;
 };
 
-TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneRemovalAtATime) {
-    // Closing the window takes this lock, so it must come free between two folders.
-    test::write_tree(dir.path(), {"src/Mod/A/B/", "src/Mod/C/", "game/A/B/", "game/C/"});
+TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneFolderAtATime) {
+    // Closing the window takes this lock. An empty counterpart is removed at once; one that
+    // holds a game file is listed, so that it would be reported if it could not be.
+    test::write_tree(dir.path(), {"src/Mod/A/B/", "src/Mod/C/", "src/Mod/D/", "game/A/B/", "game/C/keep=game"});
     std::mutex lock;
-    LockProbe probe(native_file_system(), lock);
+    test::SortedListing sorted(native_file_system(), false);
+    LockProbe probe(sorted, lock, dir.str("game"));
     run_job(probe, host, {"SavedGames|Mod"}, JobMode::unlink, &lock);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "game"));
-    std::vector<std::string> expected;
-    for (int folder = 0; folder < 4; ++folder) expected.insert(expected.end(), {"exists free", "remove held"});
-    EXPECT_EQ(probe.seen, expected);
+    EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"C/", "C/keep=game"}));
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"remove B held", "remove A held", "remove C held", "list C held",
+                                                    "remove D held", "remove game held", "list game held"}));
 }
 
 TEST_P(LinkJob, TasksThatCannotBeDoneChangeNothing) {
