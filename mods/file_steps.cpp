@@ -152,15 +152,28 @@ void remove_if_empty(FileSystem& fs, const std::string& counterpart, JobMessages
 
 }  // namespace
 
+std::string counterpart_of(const std::string& target_root, const std::string& mod_src,
+                           const std::string& walked_folder) {
+    const std::string rel = winpath::relative(walked_folder, mod_src);
+    return rel == "." ? target_root : winpath::join(target_root, rel);
+}
+
 void clean_empty_dirs(FileSystem& fs, const std::string& target_root, const std::string& mod_src,
                       JobMessages& messages, std::mutex* removal_lock) {
     walk_bottom_up(fs, mod_src, [&](const WalkStep& step) {
-        const std::string rel = winpath::relative(step.path, mod_src);
-        const std::string counterpart = rel == "." ? target_root : winpath::join(target_root, rel);
+        const std::string counterpart = counterpart_of(target_root, mod_src, step.path);
         const auto guard = removal_lock ? std::unique_lock(*removal_lock) : std::unique_lock<std::mutex>();
         remove_if_empty(fs, counterpart, messages);
         return true;
     });
+}
+
+void remove_empty_counterparts(FileSystem& fs, const std::vector<std::string>& counterparts, JobMessages& messages,
+                               std::mutex* removal_lock) {
+    for (const std::string& counterpart : counterparts) {
+        const auto guard = removal_lock ? std::unique_lock(*removal_lock) : std::unique_lock<std::mutex>();
+        remove_if_empty(fs, counterpart, messages);
+    }
 }
 
 }  // namespace varnholt

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "mods/job_message.h"
 #include "platform/file_system.h"
@@ -45,5 +46,15 @@ void unlink_file(FileSystem& fs, const FileTarget& file, JobMessages& messages, 
 // removal at most.
 void clean_empty_dirs(FileSystem& fs, const std::string& target_root, const std::string& mod_src,
                       JobMessages& messages, std::mutex* removal_lock = nullptr);
+
+// The counterpart in `target_root` of a walked folder of the container, as the clean-up names
+// it: joined, not normalised; the container folder itself maps to `target_root`.
+std::string counterpart_of(const std::string& target_root, const std::string& mod_src,
+                           const std::string& walked_folder);
+
+// What clean_empty_dirs does once its walk has named the counterparts, deepest first: for a
+// caller that has walked the container already.
+void remove_empty_counterparts(FileSystem& fs, const std::vector<std::string>& counterparts, JobMessages& messages,
+                               std::mutex* removal_lock = nullptr);
 
 }  // namespace varnholt

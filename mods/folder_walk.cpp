@@ -34,14 +34,14 @@ bool list(FileSystem& fs, const std::string& path, Listing& out) {
 }
 
 template <bool top_down>
-bool walk(FileSystem& fs, const std::string& path, const WalkVisitor& visit) {
+bool walk(FileSystem& fs, const std::string& path, std::size_t depth, const WalkVisitor& visit) {
     Listing here;
     if (!list(fs, path, here)) return true;
-    const WalkStep step{path, here.subfolders, here.files, here.left_out};
+    const WalkStep step{path, here.subfolders, here.files, here.left_out, depth};
     if (top_down && !visit(step)) return false;
     for (std::size_t i = 0; i < here.subfolders.size(); ++i) {
         if (!here.enter[i]) continue;
-        if (!walk<top_down>(fs, winpath::join(path, here.subfolders[i]), visit)) return false;
+        if (!walk<top_down>(fs, winpath::join(path, here.subfolders[i]), depth + 1, visit)) return false;
     }
     if (!top_down) return visit(step);
     return true;
@@ -50,11 +50,11 @@ bool walk(FileSystem& fs, const std::string& path, const WalkVisitor& visit) {
 }  // namespace
 
 bool walk_top_down(FileSystem& fs, const std::string& start, const WalkVisitor& visit) {
-    return walk<true>(fs, start, visit);
+    return walk<true>(fs, start, 0, visit);
 }
 
 void walk_bottom_up(FileSystem& fs, const std::string& start, const WalkVisitor& visit) {
-    walk<false>(fs, start, visit);
+    walk<false>(fs, start, 0, visit);
 }
 
 }  // namespace varnholt

@@ -18,6 +18,7 @@ struct WalkStep {
     const std::vector<std::string>& subfolders;
     const std::vector<std::string>& files;
     const std::vector<std::string>& left_out;
+    std::size_t depth;  // 0 for the start, 1 for its subfolders, and so on
 };
 
 // Return false to end the walk there.

@@ -63,13 +63,19 @@ public:
             host_.log(task.refusal->text, task.refusal->level);
             return;
         }
-        walk_top_down(fs_, task.container, [&](const WalkStep& step) {
+        walked_.clear();
+        const bool whole = walk_top_down(fs_, task.container, [&](const WalkStep& step) {
             visit(task, step);
             return !stopped_;
         });
         if (mode_ == JobMode::unlink) {
             JobMessages messages;
-            clean_empty_dirs(fs_, task.destination, task.container, messages, lock_);
+            // The walk just made named every folder the clean-up's own walk would; one cut short
+            // by a stop did not.
+            if (whole)
+                remove_empty_counterparts(fs_, deepest_first(), messages, lock_);
+            else
+                clean_empty_dirs(fs_, task.destination, task.container, messages, lock_);
             report(messages);
         }
     }
@@ -81,7 +87,27 @@ private:
         return mode + " Mod: " + name;
     }
 
+    // The counterparts of the walked folders in the order of a bottom-up walk: each after all
+    // the folders below it, siblings in listing order.
+    std::vector<std::string> deepest_first() {
+        std::vector<std::string> out;
+        out.reserve(walked_.size());
+        std::vector<std::size_t> open;  // the folders whose subtrees are still being walked
+        for (std::size_t i = 0; i <= walked_.size(); ++i) {
+            const std::size_t depth = i < walked_.size() ? walked_[i].depth : 0;
+            while (!open.empty() && (i == walked_.size() || walked_[open.back()].depth >= depth)) {
+                out.push_back(std::move(walked_[open.back()].counterpart));
+                open.pop_back();
+            }
+            if (i < walked_.size()) open.push_back(i);
+        }
+        walked_.clear();
+        return out;
+    }
+
     void visit(const JobTask& task, const WalkStep& step) {
+        if (mode_ == JobMode::unlink)
+            walked_.push_back({counterpart_of(task.destination, task.container, step.path), step.depth});
         // Neither counted nor handled: no path leads to them.
         for (const std::string& name : step.left_out)
             host_.log(error_line(name, "Der Name ist kein gültiges UTF-16 und wird übersprungen").text, "error");
@@ -164,6 +190,12 @@ private:
     int handled_ = 0;
     bool stopped_ = false;
     std::optional<ContainerList> containers_;
+    // In mode "unlink": the folders the walk of the current container visited, top-down.
+    struct WalkedFolder {
+        std::string counterpart;
+        std::size_t depth;
+    };
+    std::vector<WalkedFolder> walked_;
 };
 
 }  // namespace

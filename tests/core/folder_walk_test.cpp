@@ -1,5 +1,6 @@
 #include "mods/folder_walk.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@ std::vector<Visit> record(FileSystem& fs, const std::string& start, bool top_dow
     std::vector<Visit> visits;
     const WalkVisitor visitor = [&](const WalkStep& step) {
         visits.push_back({step.path.substr(start.size()), step.subfolders, step.files});
+        // One level per separator below the start (no name here holds one).
+        const std::string& rel = visits.back().path;
+        EXPECT_EQ(step.depth, static_cast<std::size_t>(std::count(rel.begin(), rel.end(), '\\'))) << step.path;
         return static_cast<int>(visits.size()) != stop_after;
     };
     if (top_down)

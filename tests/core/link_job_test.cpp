@@ -212,6 +212,16 @@ TEST_P(LinkJob, AStopEndsTheJobBetweenFiles) {
                                                           "warn: Vorgang abgebrochen nach 2 von 6 Dateien."}));
 }
 
+TEST_P(LinkJob, AStoppedUnlinkStillCleansUpTheFoldersItDidNotReach) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    dir.write({"src/Mod/a=1", "src/Mod/b=2", "src/Mod/E/", "game/a->../src/Mod/a", "game/b->../src/Mod/b", "game/E/"});
+    host.stop_after = 1;
+    run(dir.fs(), JobMode::unlink);
+    EXPECT_EQ(dir.read("game").size(), 1U) << "one link deleted, then the stop; the empty E is gone";
+    EXPECT_EQ(host.log_lines(), (std::vector<std::string>{"link: Unlink Mod: Mod",
+                                                          "warn: Vorgang abgebrochen nach 1 von 2 Dateien."}));
+}
+
 TEST_P(LinkJob, ARelativeSourceGivesAbsoluteLinkTexts) {
     VARNHOLT_NEEDS_LINKS_IN(GetParam());
     dir.write({"src/Mod/x.lua=mod"});
