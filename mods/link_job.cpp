@@ -63,6 +63,7 @@ public:
             host_.log(task.refusal->text, task.refusal->level);
             return;
         }
+        container_ = winpath::normalise(task.container);
         walked_.clear();
         const bool whole = walk_top_down(fs_, task.container, [&](const WalkStep& step) {
             visit(task, step);
@@ -147,16 +148,16 @@ private:
                     unlink_file(*folder, file, messages, &old_link);
             }
             report(messages);
-            if (!old_link.empty()) tell_other_owner(task, file, old_link);
+            if (!old_link.empty()) tell_other_owner(file, old_link);
             advance();
         }
     }
 
     // A link that was replaced or deleted and led into another of our containers is named, so
     // that the user sees whose file is gone. The containers are listed only when first needed.
-    void tell_other_owner(const JobTask& task, const FileTarget& file, const std::string& link_text) {
+    void tell_other_owner(const FileTarget& file, const std::string& link_text) {
         const std::string destination = link_destination(file.target, link_text);
-        if (lies_inside(destination, winpath::normalise(task.container))) return;
+        if (lies_inside(destination, container_)) return;
         if (!containers_) {
             try {
                 containers_ = list_containers(fs_, host_);
@@ -190,6 +191,7 @@ private:
     int handled_ = 0;
     bool stopped_ = false;
     std::optional<ContainerList> containers_;
+    std::string container_;  // the current container's path, normalised
     // In mode "unlink": the folders the walk of the current container visited, top-down.
     struct WalkedFolder {
         std::string counterpart;
