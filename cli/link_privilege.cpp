@@ -11,6 +11,48 @@ constexpr int privilege_not_held = 1314;
 
 }  // namespace
 
+class LinkPrivilegeWatch::WatchedFolder final : public FolderSteps {
+public:
+    WatchedFolder(LinkPrivilegeWatch& watch, std::unique_ptr<FolderSteps> inner)
+        : watch_(watch), inner_(std::move(inner)) {}
+
+    bool exists(const std::string& name) override { return inner_->exists(name); }
+    bool present(const std::string& name) override { return inner_->present(name); }
+    bool is_symlink(const std::string& name) override { return inner_->is_symlink(name); }
+    std::string read_link(const std::string& name) override { return inner_->read_link(name); }
+    void remove_link(const std::string& name) override { inner_->remove_link(name); }
+    void rename_no_replace(const std::string& from, const std::string& to) override {
+        inner_->rename_no_replace(from, to);
+    }
+    void create_file_symlink(const std::string& name, const std::string& target) override {
+        try {
+            inner_->create_file_symlink(name, target);
+        } catch (const FsError& e) {
+            watch_.note(e);
+            throw;
+        }
+    }
+    bool create_file_symlink_if_free(const std::string& name, const std::string& target) override {
+        try {
+            return inner_->create_file_symlink_if_free(name, target);
+        } catch (const FsError& e) {
+            watch_.note(e);
+            throw;
+        }
+    }
+    bool remove_link_if_any(const std::string& name, std::string* text) override {
+        return inner_->remove_link_if_any(name, text);
+    }
+
+private:
+    LinkPrivilegeWatch& watch_;
+    std::unique_ptr<FolderSteps> inner_;
+};
+
+std::unique_ptr<FolderSteps> LinkPrivilegeWatch::open_folder(const std::string& path) {
+    return std::make_unique<WatchedFolder>(*this, inner_.open_folder(path));
+}
+
 void LinkPrivilegeWatch::note(const FsError& e) {
     if (e.code() == std::error_code(privilege_not_held, std::system_category())) refused_ = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/forwarding_file_system.h"
@@ -14,10 +15,14 @@ public:
 
     void create_file_symlink(const std::string& path, const std::string& target) override;
     bool create_file_symlink_if_free(const std::string& path, const std::string& target) override;
+    // The inner file system's own folder steps, so that a job makes the calls it makes in the
+    // window; link creation through them is watched the same way.
+    std::unique_ptr<FolderSteps> open_folder(const std::string& path) override;
 
     bool refused() const { return refused_; }
 
 private:
+    class WatchedFolder;
     void note(const FsError& e);
     bool refused_ = false;
 };
