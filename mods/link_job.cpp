@@ -1,5 +1,7 @@
 #include "mods/link_job.h"
 
+#include <string_view>
+
 #include "mods/container_list.h"
 #include "mods/file_steps.h"
 #include "mods/folder_walk.h"
@@ -156,6 +158,7 @@ private:
     // A link that was replaced or deleted and led into another of our containers is named, so
     // that the user sees whose file is gone. The containers are listed only when first needed.
     void tell_other_owner(const FileTarget& file, const std::string& link_text) {
+        if (plainly_inside(link_text)) return;
         const std::string destination = link_destination(file.target, link_text);
         if (lies_inside(destination, container_)) return;
         if (!containers_) {
@@ -171,6 +174,27 @@ private:
             host_.log("Überschrieben: " + file.name + " (vorher von " + owner->name + ")", "warn");
         else
             host_.log("Entfernt: " + file.name + " (gehörte zu " + owner->name + ")", "warn");
+    }
+
+    // Whether a link text leads into the current container, told without a normalised copy for
+    // the texts the job itself writes: absolute, with no empty, "." or ".." component, which
+    // normalising would change in their separators only. Others are left to link_destination.
+    bool plainly_inside(std::string_view text) const {
+        const std::string& folder = container_;
+        if (text.size() <= folder.size() || !winpath::is_absolute(text)) return false;
+        if (winpath::is_separator(text[0]) && winpath::is_separator(text[1])) return false;  // a share
+        for (std::size_t i = 0; i < folder.size(); ++i)
+            if (text[i] != folder[i] && !(winpath::is_separator(text[i]) && winpath::is_separator(folder[i])))
+                return false;
+        if (!winpath::is_separator(text[folder.size()]) && !winpath::is_separator(folder.back())) return false;
+        std::size_t start = winpath::is_separator(text[0]) ? 1 : 3;  // after "\" or "C:\"
+        for (std::size_t i = start; i <= text.size(); ++i) {
+            if (i < text.size() && !winpath::is_separator(text[i])) continue;
+            const std::string_view component = text.substr(start, i - start);
+            if (component.empty() || component == "." || component == "..") return false;
+            start = i + 1;
+        }
+        return true;
     }
 
     std::unique_lock<std::mutex> lock() { return lock_ ? std::unique_lock(*lock_) : std::unique_lock<std::mutex>(); }

@@ -222,6 +222,20 @@ TEST_P(LinkJob, AStoppedUnlinkStillCleansUpTheFoldersItDidNotReach) {
                                                           "warn: Vorgang abgebrochen nach 1 von 2 Dateien."}));
 }
 
+TEST_P(LinkJob, AnAbsoluteLinkIntoAnotherContainerIsNamedHoweverItIsWritten) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    const std::string mod = dir.generic("src/Mod");
+    dir.write({"src/Mod/u.lua=mod", "src/Mod/v.lua=mod", "src/Mod/w.lua=mod", "src/ModX/v.lua=x", "src/Other/w.lua=o",
+               "game/u.lua->" + mod + "/u.lua", "game/v.lua->" + mod + "X/v.lua",
+               "game/w.lua->" + mod + "/../Other/w.lua"});
+    run(dir.fs(), JobMode::unlink);
+    std::vector<std::string> lines = host.log_lines();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"link: Unlink Mod: Mod", "success: Vorgang abgeschlossen.",
+                                               "warn: Entfernt: v.lua (gehörte zu ModX)",
+                                               "warn: Entfernt: w.lua (gehörte zu Other)"}));
+}
+
 TEST_P(LinkJob, ARelativeSourceGivesAbsoluteLinkTexts) {
     VARNHOLT_NEEDS_LINKS_IN(GetParam());
     dir.write({"src/Mod/x.lua=mod"});
