@@ -117,12 +117,16 @@ Removal try_remove(FileSystem& fs, const std::string& folder) {
         return Removal::removed;
     } catch (const FsError& e) {
         const std::error_code& code = e.code();
-        if (code == std::errc::directory_not_empty || code == std::errc::file_exists) return Removal::not_empty;
-        if (code == std::errc::no_such_file_or_directory) return Removal::missing;
+        const auto is = [&code](std::errc value) { return code.value() == static_cast<int>(value); };
+        if (code.category() == std::generic_category()) {
+            if (is(std::errc::directory_not_empty) || is(std::errc::file_exists)) return Removal::not_empty;
+            if (is(std::errc::no_such_file_or_directory)) return Removal::missing;
+        }
 #ifdef _WIN32
-        if (code == std::error_code(145, std::system_category())) return Removal::not_empty;  // ERROR_DIR_NOT_EMPTY
-        if (code == std::error_code(2, std::system_category()) || code == std::error_code(3, std::system_category()))
-            return Removal::missing;  // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND
+        if (code.category() == std::system_category()) {
+            if (code.value() == 145) return Removal::not_empty;                   // ERROR_DIR_NOT_EMPTY
+            if (code.value() == 2 || code.value() == 3) return Removal::missing;  // FILE_ / PATH_NOT_FOUND
+        }
 #endif
         return Removal::other;
     }
