@@ -53,15 +53,16 @@ std::string finding_words(const Finding& f) {
 JobMessages verify_lines(const Verdict& verdict) {
     const Container& c = *verdict.container;
     const bool whole = verdict.problems.empty() && !c.refusal;
-    JobMessages lines{{whole ? "success" : "warn", c.name + ": " + linked_count(verdict)}};
+    JobMessages lines{{whole ? LogLevel::success : LogLevel::warn, c.name + ": " + linked_count(verdict)}};
     if (c.refusal) lines.push_back(*c.refusal);
     const int count = static_cast<int>(verdict.problems.size());
     for (int i = 0; i < count && i < shown_problems; ++i) {
         const Finding& f = verdict.problems[i];
         const std::string path = f.state == TargetState::orphaned_backup ? f.path + ".orig" : f.path;
-        lines.push_back({"warn", path + ": " + finding_words(f)});
+        lines.push_back({LogLevel::warn, path + ": " + finding_words(f)});
     }
-    if (count > shown_problems) lines.push_back({"warn", "… und " + std::to_string(count - shown_problems) + " weitere"});
+    if (count > shown_problems)
+        lines.push_back({LogLevel::warn, "… und " + std::to_string(count - shown_problems) + " weitere"});
     return lines;
 }
 
@@ -88,20 +89,20 @@ JobMessages preview_lines(const std::vector<PlanStep>& steps) {
             case PlanAction::backup_and_link:
                 ++linked;
                 ++moved_aside;
-                lines.push_back({"info", where + " (die Spieldatei würde zum Backup)"});
+                lines.push_back({LogLevel::info, where + " (die Spieldatei würde zum Backup)"});
                 break;
             case PlanAction::replace_link:
                 ++linked;
                 if (s.owner && s.owner != s.container) {
                     ++taken_over;
-                    lines.push_back({"warn", where + " (ersetzt den Link von " + s.owner->name + ")"});
+                    lines.push_back({LogLevel::warn, where + " (ersetzt den Link von " + s.owner->name + ")"});
                 }
                 break;
             case PlanAction::skip_backup_exists: ++skipped; break;
             default: break;
         }
     }
-    lines.push_back({"info", "Vorschau: " + std::to_string(linked) + " Dateien würden verlinkt, " +
+    lines.push_back({LogLevel::info, "Vorschau: " + std::to_string(linked) + " Dateien würden verlinkt, " +
                                  std::to_string(moved_aside) + " Spieldateien beiseitegelegt, " +
                                  std::to_string(taken_over) + " Links anderer Container ersetzt, " +
                                  std::to_string(skipped) + " übersprungen; nichts wurde geändert."});
@@ -111,9 +112,9 @@ JobMessages preview_lines(const std::vector<PlanStep>& steps) {
 JobMessage repair_line(const RepairStep& s) {
     const std::string where = s.container->name + ": " + s.finding.path;
     if (s.action == RepairAction::leave)
-        return {"warn", where + " belassen (" + finding_words(s.finding) + "; die Reparatur würde dabei etwas löschen "
-                                                                          "oder überschreiben)"};
-    return {"info", where + ": " + action_words(s.action)};
+        return {LogLevel::warn, where + " belassen (" + finding_words(s.finding) +
+                                    "; die Reparatur würde dabei etwas löschen oder überschreiben)"};
+    return {LogLevel::info, where + ": " + action_words(s.action)};
 }
 
 }  // namespace varnholt

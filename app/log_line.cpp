@@ -1,16 +1,12 @@
 #include "log_line.h"
 
+#include "mods/log_text.h"
+
 namespace varnholt {
 
-QString log_icon(std::string_view level) {
-    if (level == "success") return QStringLiteral("✅");
-    if (level == "warn") return QStringLiteral("⚠️");
-    if (level == "error") return QStringLiteral("❌");
-    if (level == "link") return QStringLiteral("🔗");
-    return QStringLiteral("ℹ️");
-}
+QString log_icon(LogLevel level) { return QString::fromUtf8(log_icon_utf8(level)); }
 
-QString log_line(QTime time, std::string_view level, const QString& message) {
+QString log_line(QTime time, LogLevel level, const QString& message) {
     return QLatin1Char('[') + time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("] ") + log_icon(level) +
            QLatin1Char(' ') + message + QLatin1Char('\n');
 }

@@ -2,14 +2,15 @@
 
 #include <QString>
 #include <QTime>
-#include <string_view>
+
+#include "mods/log_level.h"
 
 namespace varnholt {
 
-// The icon of a log level: "success", "warn", "error", "link"; every other level gets "ℹ️".
-QString log_icon(std::string_view level);
+// The icon of a log level, as log_icon_utf8 gives it.
+QString log_icon(LogLevel level);
 
 // One line of the activity log: "[HH:MM:SS] icon message" and a line break.
-QString log_line(QTime time, std::string_view level, const QString& message);
+QString log_line(QTime time, LogLevel level, const QString& message);
 
 }  // namespace varnholt

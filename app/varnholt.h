@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "mods/log_level.h"
 #include "path_value.h"
 #include "platform/file_system.h"
 #include "settings/settings_map.h"
@@ -49,7 +50,7 @@ public:
     void apply_theme();
     // Appends a line to the activity log. Safe from any thread: another thread waits until
     // the line is in.
-    void log(const std::string& msg, const std::string& level = "info");
+    void log(const std::string& msg, LogLevel level = LogLevel::info);
 
     // Start a link or unlink job over the selected rows on a worker thread; nothing without a
     // selection, and a warning while another job still runs.

@@ -28,7 +28,7 @@ enum Check { verify_check, preview_check, repair_check };
 class FixedTextsHost final : public JobHost {
 public:
     explicit FixedTextsHost(std::map<std::string, PairTexts> texts) : texts_(std::move(texts)) {}
-    void log(const std::string&, const std::string&) override {}
+    void log(const std::string&, LogLevel) override {}
     void set_progress_maximum(int) override {}
     void set_progress_value(int) override {}
     PairTexts read_pair(const std::string& category) override { return texts_[category]; }
@@ -181,13 +181,13 @@ void Varnholt::run_check(const std::vector<std::string>& rows, int check) {
                                       " belassen";
                 if (failed > 0) summary += ", " + std::to_string(failed) + " fehlgeschlagen";
                 if (steps.empty()) summary = c->name + ": nichts zu reparieren";
-                host.log(summary, left + failed == 0 ? "success" : "warn");
+                host.log(summary, left + failed == 0 ? LogLevel::success : LogLevel::warn);
             }
         }
     } catch (const std::exception& e) {
-        host.log(error_line("Vorgang", e.what()).text, "error");
+        host.log(error_line("Vorgang", e.what()).text, LogLevel::error);
     }
-    host.log("Vorgang abgeschlossen.", "success");
+    host.log("Vorgang abgeschlossen.", LogLevel::success);
     end_worker(host);
 }
 

@@ -21,7 +21,7 @@ void Varnholt::start_worker(std::function<void(const std::vector<std::string>&)>
     std::vector<std::string> rows = selected_row_ids();
     if (rows.empty()) return;
     if (job_active_.exchange(true)) {
-        log("Ein Vorgang läuft bereits.", "warn");
+        log("Ein Vorgang läuft bereits.", LogLevel::warn);
         return;
     }
     // Detached: the job does not keep the process alive (see closeEvent).

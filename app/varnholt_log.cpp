@@ -9,7 +9,7 @@
 
 namespace varnholt {
 
-void Varnholt::log(const std::string& msg, const std::string& level) {
+void Varnholt::log(const std::string& msg, LogLevel level) {
     // The line, and its time, are made on the calling thread; only the widget step moves.
     const QString line = log_line(QTime::currentTime(), level, QString::fromStdString(msg));
     if (QThread::currentThread() == thread()) {

@@ -118,7 +118,7 @@ class WindowJobHost final : public JobHost {
 public:
     explicit WindowJobHost(Varnholt& window) : window_(window) {}
 
-    void log(const std::string& message, const std::string& level) override {
+    void log(const std::string& message, LogLevel level) override {
         on_ui_thread(&window_, [&] { window_.log(message, level); });
     }
 

@@ -12,8 +12,8 @@ class QuietHost final : public JobHost {
 public:
     explicit QuietHost(PairTexts texts) : texts_(std::move(texts)) {}
 
-    void log(const std::string&, const std::string& level) override {
-        if (level == "error" || level == "warn") ++troubles;
+    void log(const std::string&, LogLevel level) override {
+        if (level == LogLevel::error || level == LogLevel::warn) ++troubles;
     }
     void set_progress_maximum(int) override {}
     void set_progress_value(int) override {}

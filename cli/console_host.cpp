@@ -9,7 +9,7 @@
 
 namespace varnholt::cli {
 
-void print_log_line(const std::string& message, const std::string& level) {
+void print_log_line(const std::string& message, LogLevel level) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
@@ -22,8 +22,8 @@ void print_log_line(const std::string& message, const std::string& level) {
     std::fflush(stdout);
 }
 
-void ConsoleHost::log(const std::string& message, const std::string& level) {
-    if (level == "error") ++error_lines_;
+void ConsoleHost::log(const std::string& message, LogLevel level) {
+    if (level == LogLevel::error) ++error_lines_;
     bar_.hide();
     print_log_line(message, level);
     bar_.show();

@@ -16,7 +16,7 @@ class ConsoleHost final : public JobHost {
 public:
     ConsoleHost(const SettingsMap& settings, const LinkPrivilegeWatch& links) : settings_(settings), links_(links) {}
 
-    void log(const std::string& message, const std::string& level) override;
+    void log(const std::string& message, LogLevel level) override;
     void set_progress_maximum(int maximum) override { bar_.set_maximum(maximum); }
     void set_progress_value(int value) override { bar_.set_value(value); }
     PairTexts read_pair(const std::string& category) override;
@@ -33,6 +33,6 @@ private:
 };
 
 // Writes a log line in the window's format with the local time now, to standard output.
-void print_log_line(const std::string& message, const std::string& level);
+void print_log_line(const std::string& message, LogLevel level);
 
 }  // namespace varnholt::cli

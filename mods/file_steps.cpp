@@ -66,7 +66,7 @@ void link_file(FolderSteps& folder, const FileTarget& file, JobMessages& message
             folder.remove_link(file.name);
             if (replaced_link) *replaced_link = std::move(text);
         } else if (folder.exists(backup_name(file))) {
-            messages.push_back({"warn", "Übersprungen: " + file.name + " (Backup existiert bereits)"});
+            messages.push_back({LogLevel::warn, "Übersprungen: " + file.name + " (Backup existiert bereits)"});
             return;
         } else {
             folder.rename_no_replace(file.name, backup_name(file));

@@ -3,7 +3,7 @@
 namespace varnholt {
 
 JobMessage error_line(const std::string& name, const std::string& description) {
-    return {"error", "Fehler bei " + name + ": " + description};
+    return {LogLevel::error, "Fehler bei " + name + ": " + description};
 }
 
 }  // namespace varnholt

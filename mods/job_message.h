@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "mods/log_level.h"
+
 namespace varnholt {
 
-// One line for the activity log: a level ("info", "success", "warn", "error", "link") and its text.
+// One line for the activity log: its level and its text.
 struct JobMessage {
-    std::string level;
+    LogLevel level;
     std::string text;
     bool operator==(const JobMessage&) const = default;
 };

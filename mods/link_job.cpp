@@ -60,7 +60,7 @@ public:
     int handled() const { return handled_; }
 
     void run(const JobTask& task) {
-        host_.log(start_line(task.name), "link");
+        host_.log(start_line(task.name), LogLevel::link);
         if (task.refusal) {
             host_.log(task.refusal->text, task.refusal->level);
             return;
@@ -113,14 +113,16 @@ private:
             walked_.push_back({counterpart_of(task.destination, task.container, step.path), step.depth});
         // Neither counted nor handled: no path leads to them.
         for (const std::string& name : step.left_out)
-            host_.log(error_line(name, "Der Name ist kein gültiges UTF-16 und wird übersprungen").text, "error");
+            host_.log(error_line(name, "Der Name ist kein gültiges UTF-16 und wird übersprungen").text,
+                      LogLevel::error);
         const std::string target_folder = target_folder_of(task.container, task.destination, step.path);
         if (mode_ == JobMode::link) {
             try {
                 fs_.create_dirs(target_folder);
             } catch (const FsError& e) {
                 // No file of this folder can be linked; each still counts.
-                host_.log(error_line(std::string(winpath::last_component(target_folder)), e.what()).text, "error");
+                host_.log(error_line(std::string(winpath::last_component(target_folder)), e.what()).text,
+                          LogLevel::error);
                 for (std::size_t i = 0; i < step.files.size(); ++i) advance();
                 return;
             }
@@ -136,7 +138,8 @@ private:
             if (!job_handles_name(name)) {
                 // Where a backslash may stand in a name (POSIX), the path of such a file would
                 // name another one; it is left out.
-                host_.log(error_line(name, "Der Name enthält einen Backslash und wird übersprungen").text, "error");
+                host_.log(error_line(name, "Der Name enthält einen Backslash und wird übersprungen").text,
+                          LogLevel::error);
                 advance();
                 continue;
             }
@@ -171,9 +174,9 @@ private:
         const Container* owner = owner_of(*containers_, destination);
         if (!owner) return;
         if (mode_ == JobMode::link)
-            host_.log("Überschrieben: " + file.name + " (vorher von " + owner->name + ")", "warn");
+            host_.log("Überschrieben: " + file.name + " (vorher von " + owner->name + ")", LogLevel::warn);
         else
-            host_.log("Entfernt: " + file.name + " (gehörte zu " + owner->name + ")", "warn");
+            host_.log("Entfernt: " + file.name + " (gehörte zu " + owner->name + ")", LogLevel::warn);
     }
 
     // Whether a link text leads into the current container, told without a normalised copy for
@@ -244,15 +247,15 @@ void run_job(FileSystem& fs, JobHost& host, const std::vector<std::string>& row_
         try {
             job.run(task);
         } catch (const std::exception& e) {
-            host.log(error_line(task.name, e.what()).text, "error");
+            host.log(error_line(task.name, e.what()).text, LogLevel::error);
         }
     }
     if (job.stopped())
         host.log("Vorgang abgebrochen nach " + std::to_string(job.handled()) + " von " + std::to_string(planned) +
                      " Dateien.",
-                 "warn");
+                 LogLevel::warn);
     else
-        host.log("Vorgang abgeschlossen.", "success");
+        host.log("Vorgang abgeschlossen.", LogLevel::success);
 }
 
 }  // namespace varnholt

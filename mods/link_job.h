@@ -26,7 +26,7 @@ struct PairTexts {
 class JobHost {
 public:
     virtual ~JobHost() = default;
-    virtual void log(const std::string& message, const std::string& level) = 0;
+    virtual void log(const std::string& message, LogLevel level) = 0;
     virtual void set_progress_maximum(int maximum) = 0;
     virtual void set_progress_value(int value) = 0;
     // The current source and destination texts of the pair a category label belongs to.

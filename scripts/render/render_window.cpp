@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     varnholt::Varnholt window;
-    window.log("Link Mod: Kneeboard Charts F-16C", "link");
-    window.log("Vorgang abgeschlossen.", "success");
-    window.log("Fehler bei options.lua: Cannot rename (example)", "error");
+    window.log("Link Mod: Kneeboard Charts F-16C", varnholt::LogLevel::link);
+    window.log("Vorgang abgeschlossen.", varnholt::LogLevel::success);
+    window.log("Fehler bei options.lua: Cannot rename (example)", varnholt::LogLevel::error);
     window.show();
     if (window.tree->topLevelItemCount() > 1) window.tree->topLevelItem(1)->setSelected(true);
 

@@ -14,32 +14,31 @@ namespace {
 TEST(LogLine, TimeIconAndMessage) {
     struct Case {
         QTime time;
-        const char* level;
+        LogLevel level;
         const char* line;
     };
     const Case cases[] = {
-        {QTime(9, 5, 3), "warn", "[09:05:03] ⚠️ x\n"},
-        {QTime(0, 0, 0), "success", "[00:00:00] ✅ x\n"},
-        {QTime(23, 59, 59), "error", "[23:59:59] ❌ x\n"},
-        {QTime(12, 0, 7), "link", "[12:00:07] 🔗 x\n"},
-        {QTime(12, 0, 7), "info", "[12:00:07] ℹ️ x\n"},
-        {QTime(12, 0, 7), "Warn", "[12:00:07] ℹ️ x\n"},
-        {QTime(12, 0, 7), "", "[12:00:07] ℹ️ x\n"},
+        {QTime(9, 5, 3), LogLevel::warn, "[09:05:03] ⚠️ x\n"},
+        {QTime(0, 0, 0), LogLevel::success, "[00:00:00] ✅ x\n"},
+        {QTime(23, 59, 59), LogLevel::error, "[23:59:59] ❌ x\n"},
+        {QTime(12, 0, 7), LogLevel::link, "[12:00:07] 🔗 x\n"},
+        {QTime(12, 0, 7), LogLevel::info, "[12:00:07] ℹ️ x\n"},
+        {QTime(12, 0, 7), LogLevel{42}, "[12:00:07] ℹ️ x\n"},  // no level of the enumeration
     };
-    for (const Case& c : cases) EXPECT_EQ(log_line(c.time, c.level, "x"), QString::fromUtf8(c.line)) << c.level;
+    for (const Case& c : cases) EXPECT_EQ(log_line(c.time, c.level, "x"), QString::fromUtf8(c.line)) << static_cast<int>(c.level);
 }
 
 using WindowLogTest = WindowTest;
 
 TEST_F(WindowLogTest, AppendsTimedLinesAndShowsTheNewest) {
     Varnholt& w = open();
-    w.log("Vorgang abgeschlossen.", "success");
+    w.log("Vorgang abgeschlossen.", LogLevel::success);
     w.log("plain");
     const QRegularExpression two_lines(
         QString::fromUtf8("^\\[\\d\\d:\\d\\d:\\d\\d\\] ✅ Vorgang abgeschlossen\\.\n\\[\\d\\d:\\d\\d:\\d\\d\\] ℹ️ plain\n$"));
     EXPECT_TRUE(two_lines.match(w.log_text->toPlainText()).hasMatch()) << w.log_text->toPlainText().toStdString();
 
-    for (int i = 0; i < 100; ++i) w.log("line " + std::to_string(i), "link");
+    for (int i = 0; i < 100; ++i) w.log("line " + std::to_string(i), LogLevel::link);
     const QScrollBar& bar = *w.log_text->verticalScrollBar();
     EXPECT_GT(bar.maximum(), 0);
     EXPECT_EQ(bar.value(), bar.maximum());
@@ -56,7 +55,7 @@ TEST_F(WindowLogTest, LinesFromAnotherThreadArriveInOrder) {
     Varnholt& w = open();
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        for (int i = 0; i < 20; ++i) w.log(std::to_string(i), "link");
+        for (int i = 0; i < 20; ++i) w.log(std::to_string(i), LogLevel::link);
         done = true;
     });
     const bool finished = wait_until([&] { return done.load(); });

@@ -25,8 +25,8 @@ using varnholt::PairTexts;
 class PrintingHost final : public varnholt::JobHost {
 public:
     explicit PrintingHost(PairTexts texts) : texts_(std::move(texts)) {}
-    void log(const std::string& message, const std::string& level) override {
-        std::printf("%s: %s\n", level.c_str(), message.c_str());
+    void log(const std::string& message, varnholt::LogLevel level) override {
+        std::printf("%s: %s\n", varnholt::log_level_name(level), message.c_str());
     }
     void set_progress_maximum(int) override {}
     void set_progress_value(int) override {}

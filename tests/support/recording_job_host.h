@@ -16,7 +16,9 @@ public:
     std::vector<std::string> calls;
     int stop_after = -1;  // when not negative: asked for a stop this many times, it says yes
 
-    void log(const std::string& message, const std::string& level) override { calls.push_back(level + ": " + message); }
+    void log(const std::string& message, LogLevel level) override {
+        calls.push_back(log_level_name(level) + std::string(": ") + message);
+    }
     void set_progress_maximum(int maximum) override { calls.push_back("max " + std::to_string(maximum)); }
     void set_progress_value(int value) override { calls.push_back("value " + std::to_string(value)); }
     PairTexts read_pair(const std::string& category) override {

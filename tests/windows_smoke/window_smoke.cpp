@@ -170,9 +170,9 @@ TEST_F(WindowSmoke, ThemeButtonSwitchesPalettes) {
 TEST_F(WindowSmoke, Screenshot) {
     if (screenshot_path.isEmpty()) GTEST_SKIP() << "no --screenshot=FILE.png given";
     Varnholt& w = open();
-    w.log("Link Mod: Kneeboard Charts F-16C", "link");
-    w.log("Vorgang abgeschlossen.", "success");
-    w.log("Fehler bei options.lua: Cannot rename (example)", "error");
+    w.log("Link Mod: Kneeboard Charts F-16C", varnholt::LogLevel::link);
+    w.log("Vorgang abgeschlossen.", varnholt::LogLevel::success);
+    w.log("Fehler bei options.lua: Cannot rename (example)", varnholt::LogLevel::error);
     if (w.tree->topLevelItemCount() > 1) w.tree->topLevelItem(1)->setSelected(true);
     settle();
     EXPECT_TRUE(w.grab().toImage().save(screenshot_path, "PNG", 9)) << screenshot_path.toStdString();
