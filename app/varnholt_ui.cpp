@@ -15,6 +15,8 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <array>
+#include <vector>
 
 #include "column_sharing.h"
 #include "frame_paced_progress_bar.h"
@@ -32,13 +34,25 @@ struct PathRow {
     const char* label;
 };
 
-// In PATH_KEYS order.
-constexpr PathRow path_rows[] = {
-    {"src_sg", "📂 Quelle (Saved Games Mods):"},
-    {"dst_sg", "🎮 Ziel (Saved Games/DCS/...):"},
-    {"src_root", "📂 Quelle (Root Mods):"},
-    {"dst_root", "🕹️ Ziel (DCS Hauptordner):"},
-};
+// The labels of a pair's two entries, source first.
+std::array<const char*, 2> entry_labels(PairId pair) {
+    switch (pair) {
+        case PairId::saved_games: return {"📂 Quelle (Saved Games Mods):", "🎮 Ziel (Saved Games/DCS/...):"};
+        case PairId::dcs_root: return {"📂 Quelle (Root Mods):", "🕹️ Ziel (DCS Hauptordner):"};
+    }
+    return {"", ""};
+}
+
+// The entry rows, in PATH_KEYS order.
+std::vector<PathRow> path_rows() {
+    std::vector<PathRow> rows;
+    for (const PathPair& pair : PATH_PAIRS) {
+        const std::array<const char*, 2> labels = entry_labels(pair.id);
+        rows.push_back({pair.source_key, labels[0]});
+        rows.push_back({pair.destination_key, labels[1]});
+    }
+    return rows;
+}
 
 // Places `block` in the window's column with space around it (margins are outside a widget).
 void add_block(QVBoxLayout& column, QWidget* block, int left_right, int top_bottom, int stretch = 0) {
@@ -109,7 +123,7 @@ QWidget* Varnholt::build_path_block() {
     grid->setHorizontalSpacing(10);  // the entries' margins, left and right
     grid->setVerticalSpacing(0);
     int row = 0;
-    for (const PathRow& path_row : path_rows) {
+    for (const PathRow& path_row : path_rows()) {
         const QString text = QString::fromUtf8(path_row.label);
         auto* label = new QLabel(text, inner);
         label->setContentsMargins(0, 2, 0, 2);

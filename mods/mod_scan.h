@@ -1,26 +1,13 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "settings/path_table.h"
 
 namespace varnholt {
-
-// A source folder of containers, the category it shows in the list, and the game folder
-// its containers are linked into. Always gone through in this order.
-struct PathPair {
-    std::string_view source_key;
-    std::string_view category;
-    std::string_view destination_key;
-};
-
-inline constexpr std::array<PathPair, 2> PATH_PAIRS{{
-    {"src_sg", "SavedGames", "dst_sg"},
-    {"src_root", "DCS Root", "dst_root"},
-}};
 
 // One container as the list shows it.
 struct ModRow {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "settings/path_table.h"
 #include "settings/settings_map.h"
 
 namespace varnholt {
@@ -14,10 +14,7 @@ namespace varnholt {
 // open, never against the program's own folder.
 inline constexpr const char* CONFIG_FILE = "varnholt.json";
 
-// The four path keys, in the order of the entries and of the file.
-inline constexpr std::array<std::string_view, 4> PATH_KEYS{"src_sg", "dst_sg", "src_root", "dst_root"};
-
-// The four path keys, each with the empty text, in key order.
+// The four path keys (PATH_KEYS), each with the empty text, in key order.
 SettingsMap default_settings();
 
 // The defaults with every member of the file's top-level object applied over them in the
