@@ -11,6 +11,9 @@ namespace {
 
 constexpr int row_height = 28;
 constexpr int row_id_role = Qt::UserRole;
+// The container as the core names it, so that it never has to be read back from the row id.
+constexpr int pair_role = Qt::UserRole + 1;
+constexpr int name_role = Qt::UserRole + 2;
 
 }  // namespace
 
@@ -19,6 +22,8 @@ QTreeWidgetItem* make_row_item(const ModRow& row) {
                                                  QString::fromStdString(row.category),
                                                  QString::fromStdString(row.name)});
     item->setData(status_column, row_id_role, QString::fromStdString(row.id));
+    item->setData(status_column, pair_role, static_cast<int>(row.pair));
+    item->setData(status_column, name_role, QByteArray::fromStdString(row.name));
     item->setTextAlignment(status_column, Qt::AlignCenter);
     const QColor colour(row.active ? "#2ecc71" : "#95a5a6");
     for (int column = 0; column < column_count; ++column) {
@@ -31,6 +36,11 @@ QTreeWidgetItem* make_row_item(const ModRow& row) {
 
 std::string row_id_of(const QTreeWidgetItem& item) {
     return item.data(status_column, row_id_role).toString().toStdString();
+}
+
+ContainerRef container_of(const QTreeWidgetItem& item) {
+    return {static_cast<PairId>(item.data(status_column, pair_role).toInt()),
+            item.data(status_column, name_role).toByteArray().toStdString()};
 }
 
 }  // namespace varnholt

@@ -50,7 +50,7 @@ void Varnholt::refresh_all() {
     tree->clear();
     for (const PathPair& pair : PATH_PAIRS) {
         const std::vector<ModRow> rows =
-            scan_source(fs_, pair.category, var(pair.source_key).utf8(), var(pair.destination_key).utf8());
+            scan_source(fs_, pair.id, var(pair.source_key).utf8(), var(pair.destination_key).utf8());
         for (const ModRow& row : rows) tree->addTopLevelItem(make_row_item(row));
     }
     tree->clearSelection();
@@ -70,6 +70,15 @@ std::vector<std::string> Varnholt::selected_row_ids() const {
         if (item->isSelected()) ids.push_back(row_id_of(*item));
     }
     return ids;
+}
+
+std::vector<ContainerRef> Varnholt::selected_containers() const {
+    std::vector<ContainerRef> containers;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (item->isSelected()) containers.push_back(container_of(*item));
+    }
+    return containers;
 }
 
 }  // namespace varnholt

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "mods/container_ref.h"
 #include "mods/log_level.h"
 #include "path_value.h"
 #include "platform/file_system.h"
@@ -56,8 +57,9 @@ public:
     // selection, and a warning while another job still runs.
     void start_link();
     void start_unlink();
-    // The job itself, on the worker thread; mode is "link" or "unlink".
-    void process(std::vector<std::string> items, std::string mode);
+    // The job itself, on the worker thread, over the containers of the selected rows; mode is
+    // "link" or "unlink".
+    void process(std::vector<ContainerRef> items, std::string mode);
     // The list's menu entries: verify, preview an activation, repair with the default choices;
     // each runs over the selected rows on a worker thread like a job.
     void start_verify();
@@ -70,6 +72,8 @@ public:
 
     // The row ids ("SavedGames|MyMod") of the selected rows, in list order.
     std::vector<std::string> selected_row_ids() const;
+    // The containers of the selected rows, in list order.
+    std::vector<ContainerRef> selected_containers() const;
     // The path value of a key of PATH_KEYS.
     PathValue& var(std::string_view key) const;
 
@@ -102,11 +106,11 @@ private:
     void start_job(const std::string& mode);
     // Runs `work` over the selected rows on a worker thread, unless another job runs; `work`
     // ends with end_worker.
-    void start_worker(std::function<void(const std::vector<std::string>&)> work);
+    void start_worker(std::function<void(const std::vector<ContainerRef>&)> work);
     void end_worker(JobHost& host);
-    void run_check(const std::vector<std::string>& rows, int check);
+    void run_check(const std::vector<ContainerRef>& rows, int check);
     void build_row_menu();
-    void request_summary(const std::string& row_id);
+    void request_summary(const std::string& row_id, const ContainerRef& container);
     void forget_summaries();
     void setup_styles();
     void build_ui();

@@ -27,14 +27,14 @@ enum Check { verify_check, preview_check, repair_check };
 // for the window.
 class FixedTextsHost final : public JobHost {
 public:
-    explicit FixedTextsHost(std::map<std::string, PairTexts> texts) : texts_(std::move(texts)) {}
+    explicit FixedTextsHost(std::map<PairId, PairTexts> texts) : texts_(std::move(texts)) {}
     void log(const std::string&, LogLevel) override {}
     void set_progress_maximum(int) override {}
     void set_progress_value(int) override {}
-    PairTexts read_pair(const std::string& category) override { return texts_[category]; }
+    PairTexts read_pair(PairId pair) override { return texts_[pair]; }
 
 private:
-    std::map<std::string, PairTexts> texts_;
+    std::map<PairId, PairTexts> texts_;
 };
 
 void log_all(JobHost& host, const JobMessages& lines) {
@@ -79,7 +79,7 @@ bool Varnholt::eventFilter(QObject* watched, QEvent* event) {
         const QString text = row_summary(id);
         if (text.isEmpty()) {
             QToolTip::hideText();
-            request_summary(id);
+            request_summary(id, container_of(*item));
         } else {
             QToolTip::showText(help->globalPos(), text, tree->viewport());
         }
@@ -93,20 +93,20 @@ QString Varnholt::row_summary(const std::string& row_id) const {
     return found == summaries_.end() ? QString() : found->second;
 }
 
-void Varnholt::request_summary(const std::string& row_id) {
+void Varnholt::request_summary(const std::string& row_id, const ContainerRef& container) {
     if (summary_pending_ == row_id) return;
     summary_pending_ = row_id;
-    std::map<std::string, PairTexts> texts;
+    std::map<PairId, PairTexts> texts;
     for (const PathPair& pair : PATH_PAIRS)
-        texts[std::string(pair.category)] = {var(pair.source_key).utf8(), var(pair.destination_key).utf8()};
+        texts[pair.id] = {var(pair.source_key).utf8(), var(pair.destination_key).utf8()};
     const int generation = summary_generation_;
     // A verify reads every file of the container and its game folders: never on this thread.
-    summary_pool_.start([this, row_id, generation, texts = std::move(texts)] {
+    summary_pool_.start([this, row_id, container, generation, texts = std::move(texts)] {
         std::string text;
         try {
             FixedTextsHost host(texts);
             const ContainerList all = list_containers(fs_, host);
-            if (const Container* c = find_by_row_id(all, row_id)) text = summary_text(verify_container(fs_, all, *c));
+            if (const Container* c = find_container(all, container)) text = summary_text(verify_container(fs_, all, *c));
         } catch (const std::exception& e) {
             text = e.what();
         }
@@ -133,25 +133,25 @@ void Varnholt::forget_summaries() {
 }
 
 void Varnholt::start_verify() {
-    start_worker([this](const std::vector<std::string>& rows) { run_check(rows, verify_check); });
+    start_worker([this](const std::vector<ContainerRef>& rows) { run_check(rows, verify_check); });
 }
 
 void Varnholt::start_preview() {
-    start_worker([this](const std::vector<std::string>& rows) { run_check(rows, preview_check); });
+    start_worker([this](const std::vector<ContainerRef>& rows) { run_check(rows, preview_check); });
 }
 
 void Varnholt::start_repair() {
-    start_worker([this](const std::vector<std::string>& rows) { run_check(rows, repair_check); });
+    start_worker([this](const std::vector<ContainerRef>& rows) { run_check(rows, repair_check); });
 }
 
-void Varnholt::run_check(const std::vector<std::string>& rows, int check) {
+void Varnholt::run_check(const std::vector<ContainerRef>& rows, int check) {
     is_running = true;
     WindowJobHost host(*this);
     try {
         const ContainerList all = list_containers(fs_, host);
         std::vector<const Container*> chosen;
-        for (const std::string& id : rows)
-            if (const Container* c = find_by_row_id(all, id)) chosen.push_back(c);
+        for (const ContainerRef& ref : rows)
+            if (const Container* c = find_container(all, ref)) chosen.push_back(c);
         if (check == preview_check) {
             log_all(host, preview_lines(plan_job(fs_, all, chosen, JobMode::link)));
         } else {

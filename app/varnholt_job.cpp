@@ -14,11 +14,11 @@ void Varnholt::start_link() { start_job("link"); }
 void Varnholt::start_unlink() { start_job("unlink"); }
 
 void Varnholt::start_job(const std::string& mode) {
-    start_worker([this, mode](const std::vector<std::string>& rows) { process(rows, mode); });
+    start_worker([this, mode](const std::vector<ContainerRef>& rows) { process(rows, mode); });
 }
 
-void Varnholt::start_worker(std::function<void(const std::vector<std::string>&)> work) {
-    std::vector<std::string> rows = selected_row_ids();
+void Varnholt::start_worker(std::function<void(const std::vector<ContainerRef>&)> work) {
+    std::vector<ContainerRef> rows = selected_containers();
     if (rows.empty()) return;
     if (job_active_.exchange(true)) {
         log("Ein Vorgang läuft bereits.", LogLevel::warn);
@@ -28,7 +28,7 @@ void Varnholt::start_worker(std::function<void(const std::vector<std::string>&)>
     std::thread([rows = std::move(rows), work = std::move(work)] { work(rows); }).detach();
 }
 
-void Varnholt::process(std::vector<std::string> items, std::string mode) {
+void Varnholt::process(std::vector<ContainerRef> items, std::string mode) {
     is_running = true;
     WindowJobHost host(*this);
     run_job(fs_, host, items, mode == "link" ? JobMode::link : JobMode::unlink, &file_step_lock_);

@@ -135,8 +135,8 @@ public:
         });
     }
 
-    PairTexts read_pair(const std::string& category) override {
-        const PathPair& pair = category == PATH_PAIRS[0].category ? PATH_PAIRS[0] : PATH_PAIRS[1];
+    PairTexts read_pair(PairId id) override {
+        const PathPair& pair = path_pair(id);
         PairTexts texts;
         on_ui_thread(&window_, [&] {
             texts = {window_.var(pair.source_key).utf8(), window_.var(pair.destination_key).utf8()};

@@ -27,7 +27,7 @@ int run_job_child(const std::string& mode, const std::string& source, const std:
     QuietHost host({source, destination});
     const long start_rss_kb = peak_rss_kb();
     const double ms = time_ms([&] {
-        run_job(native_file_system(), host, {"SavedGames|" + container},
+        run_job(native_file_system(), host, {{PairId::saved_games, container}},
                 mode == "link" ? JobMode::link : JobMode::unlink);
     });
     std::printf("troubles=%d job_ms=%.3f start_rss_kb=%ld peak_rss_kb=%ld\n", host.troubles, ms, start_rss_kb,
@@ -36,7 +36,7 @@ int run_job_child(const std::string& mode, const std::string& source, const std:
 }
 
 int run_scan_child(const std::string& source, const std::string& destination) {
-    const std::vector<ModRow> rows = scan_source(native_file_system(), "SavedGames", source, destination);
+    const std::vector<ModRow> rows = scan_source(native_file_system(), PairId::saved_games, source, destination);
     long active = 0;
     for (const ModRow& row : rows) active += row.active ? 1 : 0;
     std::printf("troubles=0 rows=%zu active=%ld peak_rss_kb=%ld\n", rows.size(), active, peak_rss_kb());

@@ -17,7 +17,7 @@ public:
     }
     void set_progress_maximum(int) override {}
     void set_progress_value(int) override {}
-    PairTexts read_pair(const std::string&) override { return texts_; }
+    PairTexts read_pair(PairId) override { return texts_; }
 
     int troubles = 0;
 

@@ -28,10 +28,10 @@ std::string container_name(int i) {
 // Every container is a livery pack: its files lie two folders down, in a folder of its own
 // name, so that the containers' links do not meet in the game folder.
 void make_collection(const fs::path& source, const fs::path& game) {
-    std::vector<std::string> active_rows;
+    std::vector<ContainerRef> active_rows;
     for (int i = 0; i < container_count; ++i) {
         make_container(source / container_name(i) / "Liveries" / container_name(i), TreeShape{1, files_per_container});
-        if (i % 2 == 0) active_rows.push_back("SavedGames|" + container_name(i));
+        if (i % 2 == 0) active_rows.push_back({PairId::saved_games, container_name(i)});
     }
     QuietHost host({source.string(), game.string()});
     run_job(native_file_system(), host, active_rows, JobMode::link);
@@ -63,7 +63,7 @@ std::vector<Figure> bench_scan(const BenchContext& ctx) {
     const int rounds = 3 * ctx.rounds;
     for (int round = 0; round <= rounds; ++round) {
         std::vector<ModRow> rows;
-        const auto scan = [&] { rows = scan_source(native_file_system(), "SavedGames", source.string(), game.string()); };
+        const auto scan = [&] { rows = scan_source(native_file_system(), PairId::saved_games, source.string(), game.string()); };
         const auto baseline = [&] { run_program(find); };
         // The scan runs in this process, find as a child: each after the same preparation.
         const auto timed = [&](const auto& step) {

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "commands.h"
-#include "mods/container_ref.h"
+#include "mods/container_choice.h"
 
 namespace varnholt::cli {
 

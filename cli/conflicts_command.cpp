@@ -18,7 +18,7 @@ int conflicts_command(Session& session, bool json) {
                 carriers.push_back(carrier->reference());
                 if (carrier->shown_active) active.push_back(carrier->reference());
             }
-            out.push_back(JsonValue::Object{{"category", c.category},
+            out.push_back(JsonValue::Object{{"category", std::string(path_pair(c.pair).category)},
                                             {"path", c.path},
                                             {"containers", std::move(carriers)},
                                             {"linked", c.linked ? JsonValue(c.linked->reference()) : JsonValue()},
@@ -28,7 +28,7 @@ int conflicts_command(Session& session, bool json) {
         return all_well;
     }
     for (const Conflict& c : conflicts) {
-        print(c.category + ": " + c.path + "\n");
+        print(std::string(path_pair(c.pair).category) + ": " + c.path + "\n");
         for (const Container* carrier : c.carriers) {
             std::string line = "  " + carrier->name;
             if (carrier->shown_active) line += " (active)";

@@ -5,7 +5,7 @@
 
 #include "interrupt.h"
 #include "mods/log_text.h"
-#include "mods/mod_scan.h"
+#include "settings/path_table.h"
 
 namespace varnholt::cli {
 
@@ -29,8 +29,8 @@ void ConsoleHost::log(const std::string& message, LogLevel level) {
     bar_.show();
 }
 
-PairTexts ConsoleHost::read_pair(const std::string& category) {
-    const PathPair& pair = category == PATH_PAIRS[0].category ? PATH_PAIRS[0] : PATH_PAIRS[1];
+PairTexts ConsoleHost::read_pair(PairId id) {
+    const PathPair& pair = path_pair(id);
     return {settings_.text(pair.source_key), settings_.text(pair.destination_key)};
 }
 

@@ -19,7 +19,7 @@ public:
     void log(const std::string& message, LogLevel level) override;
     void set_progress_maximum(int maximum) override { bar_.set_maximum(maximum); }
     void set_progress_value(int value) override { bar_.set_value(value); }
-    PairTexts read_pair(const std::string& category) override;
+    PairTexts read_pair(PairId pair) override;
     bool stop_requested() override;
 
     ProgressBar& bar() { return bar_; }

@@ -60,9 +60,9 @@ int job_command(Session& session, JobMode mode, const std::vector<std::string>& 
         return all_well;
     }
     catch_interrupt();
-    std::vector<std::string> row_ids;
-    for (const Container* c : chosen) row_ids.push_back(c->row_id());
-    run_job(session.fs, session.host, row_ids, mode);
+    std::vector<ContainerRef> containers;
+    for (const Container* c : chosen) containers.push_back(c->ref());
+    run_job(session.fs, session.host, containers, mode);
     session.host.bar().finish();
     if (session.fs.refused()) {
         complain(LINK_PRIVILEGE_MESSAGE);

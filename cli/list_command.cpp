@@ -15,7 +15,7 @@ int list_command(Session& session, bool json) {
         JsonValue::Array rows;
         for (const Container& c : session.all)
             rows.push_back(JsonValue::Object{{"container", c.reference()},
-                                             {"category", c.category},
+                                             {"category", std::string(c.category())},
                                              {"name", c.name},
                                              {"status", status_text(c.shown_active)},
                                              {"active", c.shown_active}});
@@ -23,7 +23,7 @@ int list_command(Session& session, bool json) {
         return all_well;
     }
     for (const Container& c : session.all)
-        print(padded(status_text(c.shown_active), 10) + padded(c.category, 12) + c.name + "\n");
+        print(padded(status_text(c.shown_active), 10) + padded(c.category(), 12) + c.name + "\n");
     return all_well;
 }
 

@@ -13,11 +13,11 @@ std::vector<Conflict> find_conflicts(FileSystem& fs, const ContainerList& all) {
     std::vector<Conflict> conflicts;
     std::size_t first_of_pair = 0;
     while (first_of_pair < all.size()) {
-        const std::string& category = all[first_of_pair].category;
+        const PairId pair = all[first_of_pair].pair;
         // By shown path: each carrier with the target the job would link for it.
         std::map<std::string, std::vector<std::pair<const Container*, std::string>>> carried;
         std::size_t i = first_of_pair;
-        for (; i < all.size() && all[i].category == category; ++i) {
+        for (; i < all.size() && all[i].pair == pair; ++i) {
             const Container& c = all[i];
             if (c.refusal) continue;
             walk_top_down(fs, c.path, [&](const WalkStep& step) {
@@ -33,7 +33,7 @@ std::vector<Conflict> find_conflicts(FileSystem& fs, const ContainerList& all) {
         }
         for (const auto& [path, carriers] : carried) {
             if (carriers.size() < 2) continue;
-            Conflict conflict{category, path, {}, nullptr};
+            Conflict conflict{pair, path, {}, nullptr};
             for (const auto& [c, target] : carriers) conflict.carriers.push_back(c);
             const std::string& target = carriers.front().second;
             if (fs.is_symlink(target)) conflict.linked = view_link(fs, all, target).owner;

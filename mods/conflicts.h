@@ -10,7 +10,7 @@ namespace varnholt {
 
 // A relative file path that more than one container of the same pair carries.
 struct Conflict {
-    std::string category;
+    PairId pair;
     std::string path;                        // relative to the containers, "/" between components
     std::vector<const Container*> carriers;  // in list order
     const Container* linked = nullptr;       // whose link is at the target now, when one of ours

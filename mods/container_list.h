@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "mods/container_ref.h"
 #include "mods/job_message.h"
 #include "mods/link_job.h"
 #include "platform/file_system.h"
@@ -12,15 +14,16 @@ namespace varnholt {
 
 // One container of either pair, resolved as a job resolves it.
 struct Container {
-    std::string category;               // the pair's label: "SavedGames" or "DCS Root"
+    PairId pair;
     std::string name;                   // the container's folder name
     std::string path;                   // absolute, as the job's link texts name it
     std::string destination;            // the pair's destination base as typed
     bool shown_active = false;          // the window's status from the same probe
     std::optional<JobMessage> refusal;  // why a job would do nothing for it
 
-    // "SavedGames|NAME", as the list and the job know it.
-    std::string row_id() const;
+    ContainerRef ref() const { return {pair, name}; }
+    // The pair's label: "SavedGames" or "DCS Root".
+    std::string_view category() const { return path_pair(pair).category; }
     // "SavedGames/NAME", as the command line names it.
     std::string reference() const;
 };
@@ -31,7 +34,7 @@ using ContainerList = std::vector<Container>;
 // name, with the texts `host` gives for each pair.
 ContainerList list_containers(FileSystem& fs, JobHost& host);
 
-// Of a container's list, the one with this row id; nullptr when there is none.
-const Container* find_by_row_id(const ContainerList& all, const std::string& row_id);
+// Of a container's list, the one `ref` names; nullptr when there is none.
+const Container* find_container(const ContainerList& all, const ContainerRef& ref);
 
 }  // namespace varnholt

@@ -1,22 +1,20 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "mods/container_list.h"
+#include "settings/path_table.h"
 
 namespace varnholt {
 
-// The containers that references name, in the window's list order and each once; or, when a
-// reference names none or more than one, `problem` says which and why.
-struct ContainerChoice {
-    std::vector<const Container*> containers;
-    std::string problem;
+// One container by the pair whose source folder holds it and its folder name there.
+struct ContainerRef {
+    PairId pair;
+    std::string name;
+    bool operator==(const ContainerRef&) const = default;
 };
 
-// A reference is "SavedGames/NAME" or "DCS Root/NAME" (the category label, a slash or a
-// backslash, the folder name), or NAME alone when only one pair has a container of that name.
-ContainerChoice choose_containers(const ContainerList& all, const std::vector<std::string>& references);
+// "SavedGames|NAME": the category label, "|", the name. The list's row id, and how a
+// job names a container it refuses for a bar in its name.
+std::string row_id(const ContainerRef& container);
 
 }  // namespace varnholt

@@ -13,14 +13,15 @@
 
 namespace varnholt {
 
-JobTask resolve_task(FileSystem& fs, JobHost& host, const std::string& row_id) {
-    const auto bar = row_id.find('|');
-    if (bar == std::string::npos || row_id.find('|', bar + 1) != std::string::npos)
-        return {row_id, {}, {}, error_line(row_id, "Ungültige Zeilenkennung")};
-
-    const std::string category = row_id.substr(0, bar);
-    JobTask task{row_id.substr(bar + 1), {}, {}, std::nullopt};
-    const PairTexts texts = host.read_pair(category);
+JobTask resolve_task(FileSystem& fs, JobHost& host, const ContainerRef& ref) {
+    // A row id holds one bar, since no Windows name holds one; a container whose name has a
+    // bar (possible on POSIX only) is refused, in the window and on the command line alike.
+    if (ref.name.find('|') != std::string::npos) {
+        const std::string id = row_id(ref);
+        return {id, {}, {}, error_line(id, "Ungültige Zeilenkennung")};
+    }
+    JobTask task{ref.name, {}, {}, std::nullopt};
+    const PairTexts texts = host.read_pair(ref.pair);
     task.destination = texts.destination;
     if (texts.source.empty() || texts.destination.empty()) {
         task.refusal = error_line(task.name, "Quell- oder Zielpfad ist leer");
@@ -231,12 +232,12 @@ private:
 
 const char* mode_name(JobMode mode) { return mode == JobMode::link ? "link" : "unlink"; }
 
-void run_job(FileSystem& fs, JobHost& host, const std::vector<std::string>& row_ids, JobMode mode,
+void run_job(FileSystem& fs, JobHost& host, const std::vector<ContainerRef>& containers, JobMode mode,
              std::mutex* file_step_lock) {
     std::vector<JobTask> tasks;
     int planned = 0;
-    for (const std::string& row_id : row_ids) {
-        tasks.push_back(resolve_task(fs, host, row_id));
+    for (const ContainerRef& container : containers) {
+        tasks.push_back(resolve_task(fs, host, container));
         if (!tasks.back().refusal) planned += count_files(fs, tasks.back().container);
     }
     host.set_progress_maximum(planned > 0 ? planned : 1);

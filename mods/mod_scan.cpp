@@ -7,14 +7,7 @@
 
 namespace varnholt {
 
-std::string row_id(std::string_view category, std::string_view name) {
-    std::string id(category);
-    id += '|';
-    id += name;
-    return id;
-}
-
-std::vector<ModRow> scan_source(FileSystem& fs, std::string_view category, const std::string& source,
+std::vector<ModRow> scan_source(FileSystem& fs, PairId pair, const std::string& source,
                                 const std::string& destination) {
     if (source.empty() || destination.empty() || !fs.exists(source)) return {};
 
@@ -33,7 +26,8 @@ std::vector<ModRow> scan_source(FileSystem& fs, std::string_view category, const
         const std::string path = winpath::join(source, name);
         if (!fs.is_dir(path)) continue;
         const bool active = is_mod_active(fs, path, destination);
-        rows.push_back({row_id(category, name), std::string(category), std::move(name), active});
+        std::string id = row_id({pair, name});
+        rows.push_back({pair, std::move(id), std::string(path_pair(pair).category), std::move(name), active});
     }
     return rows;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mods/container_ref.h"
 #include "platform/file_system.h"
 #include "settings/path_table.h"
 
@@ -11,19 +12,18 @@ namespace varnholt {
 
 // One container as the list shows it.
 struct ModRow {
-    std::string id;        // "SavedGames|MyMod": category, "|", container name
-    std::string category;
+    PairId pair;
+    std::string id;        // "SavedGames|MyMod": see row_id
+    std::string category;  // the pair's label
     std::string name;
     bool active = false;
     bool operator==(const ModRow&) const = default;
 };
 
-std::string row_id(std::string_view category, std::string_view name);
-
-// The containers of one source folder: every entry that is a folder (following links), in
+// The containers of the source folder of `pair`: every entry that is a folder (following links), in
 // code-point order of the names, each with its state probed against `destination`. No rows
 // when either text is empty, when nothing exists at `source`, or when it cannot be listed.
-std::vector<ModRow> scan_source(FileSystem& fs, std::string_view category, const std::string& source,
+std::vector<ModRow> scan_source(FileSystem& fs, PairId pair, const std::string& source,
                                 const std::string& destination);
 
 }  // namespace varnholt

@@ -56,7 +56,7 @@ struct Sandbox {
         return out;
     }
 
-    void run(FileSystem& fs, JobMode mode, std::vector<std::string> rows = {"SavedGames|Mod"}) {
+    void run(FileSystem& fs, JobMode mode, std::vector<ContainerRef> rows = {{PairId::saved_games, "Mod"}}) {
         run_job(fs, host, rows, mode);
     }
 };
@@ -180,7 +180,7 @@ TEST_F(LinkJobTest, ProgressEveryTenthFileAndAtLeastOne) {
 
     host.calls.clear();
     test::write_tree(dir.path(), {"src/Empty/Sub/"});
-    run(native_file_system(), JobMode::link, {"SavedGames|Empty"});
+    run(native_file_system(), JobMode::link, {{PairId::saved_games, "Empty"}});
     EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "max 1", "link: Link Mod: Empty",
                                                     "success: Vorgang abgeschlossen."}));
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "game/Sub"));
@@ -190,7 +190,8 @@ TEST_P(LinkJob, RowsInOrderWithBothPairs) {
     VARNHOLT_NEEDS_LINKS_IN(GetParam());
     dir.write({"src/A/x=a", "src/B/x=b", "root/C/y=c", "game/x=game", "game/x.orig=old"});
     host.pairs["DCS Root"] = {dir.str("root"), dir.str("install")};
-    run(dir.fs(), JobMode::link, {"SavedGames|A", "DCS Root|C", "SavedGames|B"});
+    run(dir.fs(), JobMode::link,
+        {{PairId::saved_games, "A"}, {PairId::dcs_root, "C"}, {PairId::saved_games, "B"}});
     EXPECT_EQ(host.log_lines(),
               (std::vector<std::string>{"link: Link Mod: A", "warn: Übersprungen: x (Backup existiert bereits)",
                                         "link: Link Mod: C", "link: Link Mod: B",
@@ -206,7 +207,7 @@ TEST_P(LinkJob, AStopEndsTheJobBetweenFiles) {
     VARNHOLT_NEEDS_LINKS_IN(GetParam());
     dir.write({"src/Mod/a=1", "src/Mod/b=2", "src/Mod/c=3", "src/Mod/d=4", "src/Mod/e=5", "src/Next/f=6"});
     host.stop_after = 2;
-    run(dir.fs(), JobMode::link, {"SavedGames|Mod", "SavedGames|Next"});
+    run(dir.fs(), JobMode::link, {{PairId::saved_games, "Mod"}, {PairId::saved_games, "Next"}});
     EXPECT_EQ(dir.read("game").size(), 2U) << "two files linked, then the stop";
     EXPECT_EQ(host.log_lines(), (std::vector<std::string>{"link: Link Mod: Mod",
                                                           "warn: Vorgang abgebrochen nach 2 von 6 Dateien."}));
@@ -350,8 +351,8 @@ TEST_P(LinkJob, AnEntryThatCannotBeNamedIsLeftOutAloneWithOneLine) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "max 2", "link: Link Mod: Mod", line, line,
                                                     "success: Vorgang abgeschlossen."}));
     // The scan shows the container, without a word about the entry.
-    EXPECT_EQ(scan_source(fs, "SavedGames", dir.str("src"), dir.str("game")),
-              (std::vector<ModRow>{{"SavedGames|Mod", "SavedGames", "Mod", true}}));
+    EXPECT_EQ(scan_source(fs, PairId::saved_games, dir.str("src"), dir.str("game")),
+              (std::vector<ModRow>{{PairId::saved_games, "SavedGames|Mod", "SavedGames", "Mod", true}}));
 }
 
 // Notes for each call of the clean-up whether another thread could take the lock now.
@@ -398,7 +399,7 @@ TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneFolderAtATime) {
     std::mutex lock;
     test::SortedListing sorted(native_file_system(), false);
     LockProbe probe(sorted, lock, dir.str("game"));
-    run_job(probe, host, {"SavedGames|Mod"}, JobMode::unlink, &lock);
+    run_job(probe, host, {{PairId::saved_games, "Mod"}}, JobMode::unlink, &lock);
     EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"C/", "C/keep=game"}));
     EXPECT_EQ(probe.seen, (std::vector<std::string>{"remove B held", "remove A held", "remove C held", "list C held",
                                                     "remove D held", "remove game held", "list game held"}));
@@ -407,22 +408,28 @@ TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneFolderAtATime) {
 TEST_P(LinkJob, TasksThatCannotBeDoneChangeNothing) {
     VARNHOLT_NEEDS_LINKS_IN(GetParam());
     dir.write({"src/Mod/x=mod", "src/Mod/Inner/", "game/"});
-    host.pairs["Empty"] = {"", dir.str("game")};
-    host.pairs["Inside"] = {dir.str("src"), dir.str("src/Mod/Inner")};
-    host.pairs["Itself"] = {dir.str("src"), dir.str("src/Mod/")};
-    run(dir.fs(), JobMode::link,
-        {"no bar", "a|b|c", "Empty|Mod", "Inside|Mod", "Itself|Mod", "SavedGames|Mod"});
-    EXPECT_EQ(dir.read(), expand({"game/", "game/Inner/", "game/x->@/x", "src/", "src/Mod/",
-                                             "src/Mod/Inner/", "src/Mod/x=mod"}));
-    const std::vector<std::string> lines = host.log_lines();
-    const std::vector<std::string> expected{
-        "link: Link Mod: no bar",   "error: Fehler bei no bar: Ungültige Zeilenkennung",
-        "link: Link Mod: a|b|c",    "error: Fehler bei a|b|c: Ungültige Zeilenkennung",
-        "link: Link Mod: Mod",      "error: Fehler bei Mod: Quell- oder Zielpfad ist leer",
-        "link: Link Mod: Mod",      "error: Fehler bei Mod: Das Ziel liegt im Container selbst",
-        "link: Link Mod: Mod",      "error: Fehler bei Mod: Das Ziel liegt im Container selbst",
-        "link: Link Mod: Mod",      "success: Vorgang abgeschlossen."};
-    EXPECT_EQ(lines, expected);
+    const struct {
+        PairTexts root;  // the "DCS Root" pair's texts
+        const char* refusal;
+    } cases[] = {
+        {{"", dir.str("game")}, "error: Fehler bei Mod: Quell- oder Zielpfad ist leer"},
+        {{dir.str("src"), dir.str("src/Mod/Inner")}, "error: Fehler bei Mod: Das Ziel liegt im Container selbst"},
+        {{dir.str("src"), dir.str("src/Mod/")}, "error: Fehler bei Mod: Das Ziel liegt im Container selbst"},
+    };
+    for (const auto& c : cases) {
+        host.calls.clear();
+        host.pairs["DCS Root"] = c.root;
+        run(dir.fs(), JobMode::link,
+            {{PairId::saved_games, "a|b|c"}, {PairId::dcs_root, "Mod"}, {PairId::saved_games, "Mod"}});
+        EXPECT_EQ(dir.read(), expand({"game/", "game/Inner/", "game/x->@/x", "src/", "src/Mod/", "src/Mod/Inner/",
+                                      "src/Mod/x=mod"}));
+        const std::vector<std::string> lines = host.log_lines();
+        const std::vector<std::string> expected{
+            "link: Link Mod: SavedGames|a|b|c", "error: Fehler bei SavedGames|a|b|c: Ungültige Zeilenkennung",
+            "link: Link Mod: Mod",              c.refusal,
+            "link: Link Mod: Mod",              "success: Vorgang abgeschlossen."};
+        EXPECT_EQ(lines, expected) << c.refusal;
+    }
 }
 
 }  // namespace

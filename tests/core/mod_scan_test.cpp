@@ -33,12 +33,12 @@ TEST_P(ModScan, ListsFolderEntriesInCodePointOrder) {
                                   "game/x.lua->../other/x.lua"});
     test::SortedListing fs(dir.fs(), /*descending=*/true);
 
-    const std::vector<ModRow> rows = scan_source(fs, "DCS Root", dir.str("src"), dir.str("game"));
+    const std::vector<ModRow> rows = scan_source(fs, PairId::dcs_root, dir.str("src"), dir.str("game"));
 
     using Expected = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(names_and_states(rows), (Expected{{"B", false}, {"Z", false}, {"a", true}, {"b", false},
                                                 {"linked", true}, {"é", false}, {"ｚ", false}, {"😀", false}}));
-    EXPECT_EQ(rows.front(), (ModRow{"DCS Root|B", "DCS Root", "B", false}));
+    EXPECT_EQ(rows.front(), (ModRow{PairId::dcs_root, "DCS Root|B", "DCS Root", "B", false}));
 }
 
 struct SkipCase {
@@ -62,7 +62,8 @@ TEST_P(ModScan, GivesRowsOnlyForAListableSourceAndADestinationText) {
     dir.write({"src/A/a.lua", "file.txt", "src_link->src"});
     const auto below = [&](const std::string& p) { return p.empty() ? p : dir.str(p); };
     for (const SkipCase& c : cases)
-        EXPECT_EQ(scan_source(dir.fs(), "SavedGames", below(c.source), below(c.destination)).size(), c.rows ? 1U : 0U)
+        EXPECT_EQ(scan_source(dir.fs(), PairId::saved_games, below(c.source), below(c.destination)).size(),
+                  c.rows ? 1U : 0U)
             << c.what;
 }
 
@@ -71,7 +72,7 @@ TEST_P(ModScan, SourceThatCannotBeListedGivesNoRows) {
     dir.write({"src/A/a.lua"});
     FaultyFileSystem fs(dir.fs());
     fs.fail_on(FaultyFileSystem::Op::list_dir, "src");
-    EXPECT_TRUE(scan_source(fs, "SavedGames", dir.str("src"), dir.str("game")).empty());
+    EXPECT_TRUE(scan_source(fs, PairId::saved_games, dir.str("src"), dir.str("game")).empty());
 }
 
 TEST_P(ModScan, ProbeFailureShowsTheContainerReady) {
@@ -80,8 +81,8 @@ TEST_P(ModScan, ProbeFailureShowsTheContainerReady) {
     dir.write({"src/A/a.lua", "game/a.lua->../src/A/a.lua"});
     FaultyFileSystem fs(dir.fs());
     fs.fail_on(FaultyFileSystem::Op::list_dir, "A");
-    EXPECT_EQ(scan_source(fs, "SavedGames", dir.str("src"), dir.str("game")),
-              (std::vector<ModRow>{{"SavedGames|A", "SavedGames", "A", false}}));
+    EXPECT_EQ(scan_source(fs, PairId::saved_games, dir.str("src"), dir.str("game")),
+              (std::vector<ModRow>{{PairId::saved_games, "SavedGames|A", "SavedGames", "A", false}}));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using test::Tree;
 struct LayoutCase {
     const char* name;
     Tree before;
-    std::string row;
+    std::string container;  // of the "SavedGames" pair
     Tree linked;                            // everything beside "src" after a link
     std::vector<std::string> link_lines;    // between the start line and the final line; prefixes
     std::vector<std::string> unlink_lines;  // the same for the unlink that follows
@@ -45,7 +45,7 @@ TEST(BadLayout, EachShapeWorksOrSaysWhyAndLosesNothing) {
     const LayoutCase cases[] = {
         {"an ordinary file where the game has a folder: the folder is moved aside whole and back",
          {"src/Mod/Scripts=mod", "game/Scripts/game.lua=game", "game/Scripts/Sub/deep.lua=deep"},
-         "SavedGames|Mod",
+         "Mod",
          {"game/", "game/Scripts->@/src/Mod/Scripts", "game/Scripts.orig/", "game/Scripts.orig/Sub/",
           "game/Scripts.orig/Sub/deep.lua=deep", "game/Scripts.orig/game.lua=game"},
          {},
@@ -53,14 +53,14 @@ TEST(BadLayout, EachShapeWorksOrSaysWhyAndLosesNothing) {
          {"game/", "game/Scripts/", "game/Scripts/Sub/", "game/Scripts/Sub/deep.lua=deep", "game/Scripts/game.lua=game"}},
         {"a folder where the game has an ordinary file: that folder's files are not linked",
          {"src/Mod/Scripts/a.lua=mod", "src/Mod/b.lua=mod", "game/Scripts=game"},
-         "SavedGames|Mod",
+         "Mod",
          {"game/", "game/Scripts=game", "game/b.lua->@/src/Mod/b.lua"},
          {"error: Fehler bei Scripts: "},
          {"error: Fehler bei Scripts: "},
          {"game/", "game/Scripts=game"}},
         {"a game folder that is a link to a folder: used through the link, which stays",
          {"src/Mod/x.lua=mod", "src/Mod/Sub/y.lua=mod", "real/x.lua=game", "game->real"},
-         "SavedGames|Mod",
+         "Mod",
          {"game->real", "real/", "real/Sub/", "real/Sub/y.lua->@/src/Mod/Sub/y.lua", "real/x.lua->@/src/Mod/x.lua",
           "real/x.lua.orig=game"},
          {},
@@ -68,28 +68,28 @@ TEST(BadLayout, EachShapeWorksOrSaysWhyAndLosesNothing) {
          {"game->real", "real/", "real/x.lua=game"}},
         {"a game folder that is a link to a folder that ends up empty: both stay",
          {"src/Mod/x.lua=mod", "real/", "game->real"},
-         "SavedGames|Mod",
+         "Mod",
          {"game->real", "real/", "real/x.lua->@/src/Mod/x.lua"},
          {},
          {},
          {"game->real", "real/"}},
         {"a source folder that is a file: the container is not there, nothing is done",
          {"src=not a folder", "game/x.lua=game"},
-         "SavedGames|Mod",
+         "Mod",
          {"game/", "game/x.lua=game"},
          {},
          {},
          {"game/", "game/x.lua=game"}},
         {"a game folder that is a file: no folder can be made in it, the file stays",
          {"src/Mod/x.lua=mod", "src/Mod/Sub/y.lua=mod", "game=a file"},
-         "SavedGames|Mod",
+         "Mod",
          {"game=a file"},
          {"error: Fehler bei game: ", "error: Fehler bei Sub: "},
          {"error: Fehler bei game: "},
          {"game=a file"}},
         {"a container name that holds the row id's bar: refused",
          {"src/A|B/x.lua=mod", "game/x.lua=game"},
-         "SavedGames|A|B",
+         "A|B",
          {"game/", "game/x.lua=game"},
          {"error: Fehler bei SavedGames|A|B: "},
          {"error: Fehler bei SavedGames|A|B: "},
@@ -99,9 +99,9 @@ TEST(BadLayout, EachShapeWorksOrSaysWhyAndLosesNothing) {
         test::JobSandbox box;
         test::write_tree(box.dir.path(), c.before);
         const Tree src_before = part(box.tree("."), true);
-        expect_lines(box.run(JobMode::link, c.row), c.link_lines, std::string(c.name) + ", link");
+        expect_lines(box.run(JobMode::link, c.container), c.link_lines, std::string(c.name) + ", link");
         EXPECT_EQ(part(box.tree("."), false), c.linked) << c.name;
-        expect_lines(box.run(JobMode::unlink, c.row), c.unlink_lines, std::string(c.name) + ", unlink");
+        expect_lines(box.run(JobMode::unlink, c.container), c.unlink_lines, std::string(c.name) + ", unlink");
         EXPECT_EQ(part(box.tree("."), false), c.unlinked) << c.name;
         EXPECT_EQ(part(box.tree("."), true), src_before) << c.name;
     }

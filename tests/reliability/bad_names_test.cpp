@@ -58,8 +58,7 @@ TEST(BadNames, EachFileIsLinkedToItselfAndGivenBack) {
         std::sort(linked.begin(), linked.end());
         linked.erase(std::unique(linked.begin(), linked.end()), linked.end());
 
-        const std::string row = "SavedGames|" + c.container;
-        EXPECT_EQ(box.run(JobMode::link, row),
+        EXPECT_EQ(box.run(JobMode::link, c.container),
                   (std::vector<std::string>{"link: Link Mod: " + c.container, "success: Vorgang abgeschlossen."}))
             << c.name;
         EXPECT_EQ(box.tree("game"), linked) << c.name;
@@ -67,7 +66,7 @@ TEST(BadNames, EachFileIsLinkedToItselfAndGivenBack) {
             std::ifstream in(box.dir.path() / "game" / file, std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mod " + file) << c.name << ": " << file;
         }
-        EXPECT_EQ(box.run(JobMode::unlink, row),
+        EXPECT_EQ(box.run(JobMode::unlink, c.container),
                   (std::vector<std::string>{"link: Unlink Mod: " + c.container, "success: Vorgang abgeschlossen."}))
             << c.name;
         EXPECT_EQ(box.tree("game"), game_before) << c.name;

@@ -2,7 +2,7 @@
 //
 //   job_runner MODE SOURCE DESTINATION CONTAINER [NOTIFY_FD [PAUSE_AFTER]]
 //
-// Runs the job of MODE ("link" or "unlink") for the row "SavedGames|CONTAINER" with the
+// Runs the job of MODE ("link" or "unlink") for the SavedGames container CONTAINER with the
 // given source and destination texts on the native file system, printing the log lines.
 // With NOTIFY_FD it writes one byte to that descriptor after every call that may change the
 // disk; with PAUSE_AFTER > 0 it stops for good right after that many such calls, so that
@@ -30,7 +30,7 @@ public:
     }
     void set_progress_maximum(int) override {}
     void set_progress_value(int) override {}
-    PairTexts read_pair(const std::string&) override { return texts_; }
+    PairTexts read_pair(varnholt::PairId) override { return texts_; }
 
 private:
     PairTexts texts_;
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
             for (;;) ::pause();
     });
     PrintingHost host({argv[2], argv[3]});
-    varnholt::run_job(fs, host, {std::string("SavedGames|") + argv[4]}, mode);
+    varnholt::run_job(fs, host, {{varnholt::PairId::saved_games, argv[4]}}, mode);
     std::fflush(stdout);
     return 0;
 }

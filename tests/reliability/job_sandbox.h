@@ -18,14 +18,14 @@ struct JobSandbox {
 
     JobSandbox() { host.pairs["SavedGames"] = {dir.str("src"), dir.str("game")}; }
 
-    // Runs one job and returns its log lines.
-    std::vector<std::string> run(FileSystem& fs, JobMode mode, const std::string& row = "SavedGames|Mod") {
+    // Runs one job over the "SavedGames" container of this name and returns its log lines.
+    std::vector<std::string> run(FileSystem& fs, JobMode mode, const std::string& container = "Mod") {
         host.calls.clear();
-        run_job(fs, host, {row}, mode);
+        run_job(fs, host, {{PairId::saved_games, container}}, mode);
         return host.log_lines();
     }
-    std::vector<std::string> run(JobMode mode, const std::string& row = "SavedGames|Mod") {
-        return run(native_file_system(), mode, row);
+    std::vector<std::string> run(JobMode mode, const std::string& container = "Mod") {
+        return run(native_file_system(), mode, container);
     }
 
     // The tree below `folder`, with the sandbox's own path in link texts written as "@".

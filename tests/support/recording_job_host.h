@@ -21,7 +21,8 @@ public:
     }
     void set_progress_maximum(int maximum) override { calls.push_back("max " + std::to_string(maximum)); }
     void set_progress_value(int value) override { calls.push_back("value " + std::to_string(value)); }
-    PairTexts read_pair(const std::string& category) override {
+    PairTexts read_pair(PairId pair) override {
+        const std::string category(path_pair(pair).category);
         calls.push_back("read " + category);
         return pairs[category];
     }
