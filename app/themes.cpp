@@ -4,8 +4,12 @@ namespace varnholt {
 
 std::map<std::string, Palette> make_themes() {
     return {
-        {"dark", {"#1a1a1a", "#efefef", "#4a90e2", "#252525", "#dcdcdc", "#121212", "#444"}},
-        {"light", {"#f0f0f0", "#1a1a1a", "#005bb7", "#ffffff", "#1a1a1a", "#e0e0e0", "#ccc"}},
+        {"dark",
+         {QStringLiteral("#1a1a1a"), QStringLiteral("#efefef"), QStringLiteral("#4a90e2"), QStringLiteral("#252525"),
+          QStringLiteral("#dcdcdc"), QStringLiteral("#121212"), QStringLiteral("#444")}},
+        {"light",
+         {QStringLiteral("#f0f0f0"), QStringLiteral("#1a1a1a"), QStringLiteral("#005bb7"), QStringLiteral("#ffffff"),
+          QStringLiteral("#1a1a1a"), QStringLiteral("#e0e0e0"), QStringLiteral("#ccc")}},
     };
 }
 
