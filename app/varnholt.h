@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mods/container_ref.h"
+#include "mods/link_job.h"
 #include "mods/log_level.h"
 #include "path_value.h"
 #include "platform/file_system.h"
@@ -29,8 +30,6 @@ class QStyle;
 class QTreeWidget;
 
 namespace varnholt {
-
-class JobHost;
 
 // The one window: it owns the settings, the four path values, the widgets, the palettes and
 // the running flag, and carries every operation that touches them.
@@ -57,9 +56,8 @@ public:
     // selection, and a warning while another job still runs.
     void start_link();
     void start_unlink();
-    // The job itself, on the worker thread, over the containers of the selected rows; mode is
-    // "link" or "unlink".
-    void process(std::vector<ContainerRef> items, std::string mode);
+    // The job itself, on the worker thread, over the containers of the selected rows.
+    void process(std::vector<ContainerRef> items, JobMode mode);
     // The list's menu entries: verify, preview an activation, repair with the default choices;
     // each runs over the selected rows on a worker thread like a job.
     void start_verify();
@@ -103,7 +101,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void start_job(const std::string& mode);
+    void start_job(JobMode mode);
     // Runs `work` over the selected rows on a worker thread, unless another job runs; `work`
     // ends with end_worker.
     void start_worker(std::function<void(const std::vector<ContainerRef>&)> work);

@@ -9,11 +9,11 @@
 
 namespace varnholt {
 
-void Varnholt::start_link() { start_job("link"); }
+void Varnholt::start_link() { start_job(JobMode::link); }
 
-void Varnholt::start_unlink() { start_job("unlink"); }
+void Varnholt::start_unlink() { start_job(JobMode::unlink); }
 
-void Varnholt::start_job(const std::string& mode) {
+void Varnholt::start_job(JobMode mode) {
     start_worker([this, mode](const std::vector<ContainerRef>& rows) { process(rows, mode); });
 }
 
@@ -28,10 +28,10 @@ void Varnholt::start_worker(std::function<void(const std::vector<ContainerRef>&)
     std::thread([rows = std::move(rows), work = std::move(work)] { work(rows); }).detach();
 }
 
-void Varnholt::process(std::vector<ContainerRef> items, std::string mode) {
+void Varnholt::process(std::vector<ContainerRef> items, JobMode mode) {
     is_running = true;
     WindowJobHost host(*this);
-    run_job(fs_, host, items, mode == "link" ? JobMode::link : JobMode::unlink, &file_step_lock_);
+    run_job(fs_, host, items, mode, &file_step_lock_);
     end_worker(host);
 }
 
