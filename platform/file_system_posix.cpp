@@ -375,9 +375,12 @@ public:
             fail_rename(at(from), at(to), error);
         }
         if (listing_ != Listing::usable) return;
+        unsigned char type = DT_UNKNOWN;
         const auto old = entries_.find(from);
-        const unsigned char type = old == entries_.end() ? static_cast<unsigned char>(DT_UNKNOWN) : old->second;
-        if (old != entries_.end()) entries_.erase(old);
+        if (old != entries_.end() && old->second != listed_absent) {
+            type = old->second;
+            old->second = listed_absent;
+        }
         entries_[to] = type;
     }
 
@@ -396,7 +399,7 @@ public:
             return true;
         }
         if (errno != EEXIST) failed_change(FsOperation::create_link, "Cannot create link", name, errno);
-        if (listing_ == Listing::usable && entries_.find(name) == entries_.end()) listing_ = Listing::unusable;
+        if (listing_ == Listing::usable && *listed(name) == listed_absent) listing_ = Listing::unusable;
         return false;
     }
 
@@ -426,7 +429,8 @@ public:
 
 private:
     enum class Listing { unread, usable, unusable };
-    static constexpr unsigned char listed_absent = 0xff;  // no d_type has this value
+    // No d_type has this value: in the listing, a name this object has deleted or renamed.
+    static constexpr unsigned char listed_absent = 0xff;
 
     // A name the kernel takes as one component of this folder: anything else goes the way of
     // a full path, where its separators and NUL are handled.
@@ -455,7 +459,11 @@ private:
     void unlink_link(const std::string& name) {
         if (::unlinkat(fd_, name.c_str(), 0) != 0)
             failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
-        if (listing_ == Listing::usable) entries_.erase(name);
+        if (listing_ != Listing::usable) return;
+        // Kept as absent rather than erased: a name that comes back (a backup moved into its
+        // place) reuses the entry.
+        const auto it = entries_.find(name);
+        if (it != entries_.end()) it->second = listed_absent;
     }
 
     // The listing's d_type of the name, listed_absent when it is not there; nothing when the
