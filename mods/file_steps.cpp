@@ -1,5 +1,6 @@
 #include "mods/file_steps.h"
 
+#include <string_view>
 #include <system_error>
 
 #include "mods/folder_walk.h"
@@ -19,7 +20,13 @@ std::string readable_link(FolderSteps& folder, const std::string& name) {
 }
 
 // The backup's name in the target's folder: the file's name with the backup's suffix.
-std::string backup_name(const FileTarget& file) { return file.name + file.backup.substr(file.target.size()); }
+std::string backup_name(const FileTarget& file) {
+    const std::string_view suffix = std::string_view(file.backup).substr(file.target.size());
+    std::string name;
+    name.reserve(file.name.size() + suffix.size());
+    name.append(file.name).append(suffix);
+    return name;
+}
 
 // One file's steps on its full paths: the steps name only the target and its backup.
 class SingleFileSteps final : public FolderSteps {

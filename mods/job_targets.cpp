@@ -9,11 +9,26 @@ std::string target_folder_of(const std::string& container, const std::string& de
     return winpath::normalise(winpath::join(destination, winpath::relative(walked_folder, container)));
 }
 
+namespace {
+
+// `folder` and `name` joined as winpath::join joins them, then `suffix`, in one allocation of
+// the final size (a file's paths are formed once per file). Whether a separator goes between
+// is join's own answer for the folder's tail, which fits in place: beyond two characters only
+// the last one decides.
+std::string path_of(std::string_view folder, std::string_view name, std::string_view suffix = {}) {
+    const std::string_view tail = folder.size() > 2 ? folder.substr(folder.size() - 1) : folder;
+    const std::string separator = winpath::join(tail, "").substr(tail.size());
+    std::string out;
+    out.reserve(folder.size() + separator.size() + name.size() + suffix.size());
+    out.append(folder).append(separator).append(name).append(suffix);
+    return out;
+}
+
+}  // namespace
+
 FileTarget file_target_of(const std::string& walked_folder, const std::string& target_folder,
                           const std::string& name) {
-    FileTarget file{name, winpath::join(walked_folder, name), winpath::join(target_folder, name), {}};
-    file.backup = file.target + ".orig";
-    return file;
+    return {name, path_of(walked_folder, name), path_of(target_folder, name), path_of(target_folder, name, ".orig")};
 }
 
 bool job_handles_name(const std::string& name) { return name.find_first_of("\\/") == std::string::npos; }

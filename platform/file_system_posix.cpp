@@ -57,7 +57,15 @@ int rename_noreplace(int folder, const char* from, const char* to) {
 
 // The text of the link `name` in `folder`, or -1 with errno (EINVAL: no link).
 int read_link_at(int folder, const char* name, std::string& text) {
-    text.resize(256);
+    // Read on the stack first, so that the text takes one allocation of its own size at most.
+    char buffer[4096];
+    const ssize_t first = ::readlinkat(folder, name, buffer, sizeof buffer);
+    if (first < 0) return -1;
+    if (static_cast<std::size_t>(first) < sizeof buffer) {
+        text.assign(buffer, static_cast<std::size_t>(first));
+        return 0;
+    }
+    text.resize(2 * sizeof buffer);
     for (;;) {
         const ssize_t length = ::readlinkat(folder, name, text.data(), text.size());
         if (length < 0) return -1;
@@ -68,6 +76,60 @@ int read_link_at(int folder, const char* name, std::string& text) {
         text.resize(text.size() * 2);  // may have been cut short
     }
 }
+
+#if defined(__linux__)
+// Calls `each(name, d_type)` for every entry of the folder open at `fd`, "." and ".." left out,
+// reading from the descriptor's current position (`name.data()` ends in a NUL); 0, or the errno
+// of a failed read. The kernel's
+// own records are read straight into one buffer, as readdir() would, without the stream that
+// fdopendir() and opendir() set up first (an fstat, flag calls, an allocation).
+template <typename Each>
+int each_entry(int fd, Each&& each) {
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const long length = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (length < 0) return errno;
+        if (length == 0) return 0;
+        for (long at = 0; at < length;) {
+            // struct linux_dirent64: d_ino, d_off, d_reclen, d_type, d_name
+            const char* record = buffer + at;
+            unsigned short record_length = 0;
+            std::memcpy(&record_length, record + 16, sizeof record_length);
+            const auto type = static_cast<unsigned char>(record[18]);
+            const std::string_view name(record + 19);
+            at += record_length;
+            if (name == "." || name == "..") continue;
+            each(name, type);
+        }
+    }
+}
+#else
+template <typename Each>
+int each_entry(int fd, Each&& each) {
+    const int own = ::dup(fd);
+    if (own < 0) return errno;
+    DIR* dir = ::fdopendir(own);
+    if (dir == nullptr) {
+        const int error = errno;
+        ::close(own);
+        return error;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (e == nullptr) {
+            error = errno;
+            break;
+        }
+        const std::string_view name(e->d_name);
+        if (name == "." || name == "..") continue;
+        each(name, static_cast<unsigned char>(e->d_type));
+    }
+    ::closedir(dir);
+    return error;
+}
+#endif
 
 class PosixFileSystem final : public FileSystem {
 public:
@@ -93,20 +155,17 @@ public:
 
     std::vector<DirEntry> list_dir(const std::string& path) override {
         const std::string dir_path = native(path, FsOperation::list_folder);
-        std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(dir_path.c_str()), ::closedir);
-        if (!dir) fail(FsOperation::list_folder, "Cannot list", path, errno);
+        const int fd = ::open(dir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) fail(FsOperation::list_folder, "Cannot list", path, errno);
+        const struct Closing {
+            int fd;
+            ~Closing() { ::close(fd); }
+        } closing{fd};
         std::vector<DirEntry> entries;
-        for (;;) {
-            errno = 0;
-            const dirent* e = ::readdir(dir.get());
-            if (e == nullptr) {
-                if (errno != 0) fail(FsOperation::list_folder, "Cannot list", path, errno);
-                break;
-            }
-            const std::string_view name(e->d_name);
-            if (name == "." || name == "..") continue;
-            entries.push_back({std::string(name), kind_of(dir.get(), e)});
-        }
+        const int error = each_entry(fd, [&](std::string_view name, unsigned char type) {
+            entries.push_back({std::string(name), kind_of(fd, name.data(), type)});
+        });
+        if (error != 0) fail(FsOperation::list_folder, "Cannot list", path, error);
         return entries;
     }
 
@@ -234,26 +293,17 @@ private:
     }
 
     // The kind from the listing itself where it tells; a stat only for links and unknowns.
-    static EntryKind kind_of(DIR* dir, const dirent* e) {
+    static EntryKind kind_of(int fd, const char* name, unsigned char type) {
+        if (type == DT_DIR) return EntryKind::folder;
+        if (type != DT_LNK && type != DT_UNKNOWN) return EntryKind::file;
         struct stat st {};
-        switch (e->d_type) {
-            case DT_DIR:
-                return EntryKind::folder;
-            case DT_LNK:
-                return ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)
-                           ? EntryKind::folder_link
-                           : EntryKind::file;
-            case DT_UNKNOWN:
-                if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::file;
-                if (S_ISDIR(st.st_mode)) return EntryKind::folder;
-                if (S_ISLNK(st.st_mode))
-                    return ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)
-                               ? EntryKind::folder_link
-                               : EntryKind::file;
-                return EntryKind::file;
-            default:
-                return EntryKind::file;
+        if (type == DT_UNKNOWN) {
+            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::file;
+            if (S_ISDIR(st.st_mode)) return EntryKind::folder;
+            if (!S_ISLNK(st.st_mode)) return EntryKind::file;
         }
+        return ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode) ? EntryKind::folder_link
+                                                                               : EntryKind::file;
     }
 };
 
@@ -273,12 +323,7 @@ public:
         : fs_(fs), folder_(std::move(folder)), fd_(fd), listing_(readable ? Listing::unread : Listing::unusable) {}
     PosixFolderSteps(const PosixFolderSteps&) = delete;
     PosixFolderSteps& operator=(const PosixFolderSteps&) = delete;
-    ~PosixFolderSteps() override {
-        if (dir_ != nullptr)
-            ::closedir(dir_);  // closes fd_ with it
-        else
-            ::close(fd_);
-    }
+    ~PosixFolderSteps() override { ::close(fd_); }
 
     bool exists(const std::string& name) override {
         if (!plain(name)) return joined().exists(name);
@@ -330,9 +375,12 @@ public:
             fail_rename(at(from), at(to), error);
         }
         if (listing_ != Listing::usable) return;
+        unsigned char type = DT_UNKNOWN;
         const auto old = entries_.find(from);
-        const unsigned char type = old == entries_.end() ? static_cast<unsigned char>(DT_UNKNOWN) : old->second;
-        if (old != entries_.end()) entries_.erase(old);
+        if (old != entries_.end() && old->second != listed_absent) {
+            type = old->second;
+            old->second = listed_absent;
+        }
         entries_[to] = type;
     }
 
@@ -346,11 +394,12 @@ public:
     bool create_file_symlink_if_free(const std::string& name, const std::string& target) override {
         if (!plain(name)) return joined().create_file_symlink_if_free(name, target);
         if (::symlinkat(native(target, FsOperation::create_link).c_str(), fd_, name.c_str()) == 0) {
+            searched_ = true;
             if (listing_ == Listing::usable) entries_[name] = DT_LNK;
             return true;
         }
         if (errno != EEXIST) failed_change(FsOperation::create_link, "Cannot create link", name, errno);
-        if (listing_ == Listing::usable && entries_.find(name) == entries_.end()) listing_ = Listing::unusable;
+        if (listing_ == Listing::usable && *listed(name) == listed_absent) listing_ = Listing::unusable;
         return false;
     }
 
@@ -361,11 +410,15 @@ public:
         if (text) {
             std::string read;
             if (read_link_at(fd_, name.c_str(), read) == 0) {
+                searched_ = true;
                 unlink_link(name);
                 *text = std::move(read);
                 return true;
             }
-            if (errno == EINVAL || errno == ENOENT) return false;
+            if (errno == EINVAL || errno == ENOENT) {
+                searched_ = true;
+                return false;
+            }
             // Unreadable for another reason: the link test decides, and the text stays empty.
         }
         if (!own_kind_is_link(name)) return false;
@@ -376,7 +429,8 @@ public:
 
 private:
     enum class Listing { unread, usable, unusable };
-    static constexpr unsigned char listed_absent = 0xff;  // no d_type has this value
+    // No d_type has this value: in the listing, a name this object has deleted or renamed.
+    static constexpr unsigned char listed_absent = 0xff;
 
     // A name the kernel takes as one component of this folder: anything else goes the way of
     // a full path, where its separators and NUL are handled.
@@ -405,7 +459,11 @@ private:
     void unlink_link(const std::string& name) {
         if (::unlinkat(fd_, name.c_str(), 0) != 0)
             failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
-        if (listing_ == Listing::usable) entries_.erase(name);
+        if (listing_ != Listing::usable) return;
+        // Kept as absent rather than erased: a name that comes back (a backup moved into its
+        // place) reuses the entry.
+        const auto it = entries_.find(name);
+        if (it != entries_.end()) it->second = listed_absent;
     }
 
     // The listing's d_type of the name, listed_absent when it is not there; nothing when the
@@ -419,24 +477,14 @@ private:
 
     void read_listing() {
         listing_ = Listing::unusable;
-        // A folder that can be read but not searched lists names that no stat reaches.
+        // A folder that can be read but not searched lists names that no stat reaches. A call
+        // on a name that got past the folder's own permission has shown that it can be searched.
         struct stat st {};
-        if (::fstatat(fd_, ".", &st, 0) != 0) return;
-        dir_ = ::fdopendir(fd_);
-        if (dir_ == nullptr) return;
-        for (;;) {
-            errno = 0;
-            const dirent* e = ::readdir(dir_);
-            if (e == nullptr) {
-                if (errno != 0) {
-                    entries_.clear();
-                    return;
-                }
-                break;
-            }
-            const std::string_view name(e->d_name);
-            if (name == "." || name == "..") continue;
-            entries_.emplace(name, e->d_type);
+        if (!searched_ && ::fstatat(fd_, ".", &st, 0) != 0) return;
+        if (each_entry(fd_, [this](std::string_view name, unsigned char type) { entries_.emplace(name, type); }) !=
+            0) {
+            entries_.clear();
+            return;
         }
         listing_ = Listing::usable;
     }
@@ -444,8 +492,8 @@ private:
     FileSystem& fs_;
     const std::string folder_;
     const int fd_;
-    DIR* dir_ = nullptr;
     Listing listing_;
+    bool searched_ = false;  // a call on a name has passed the folder's search permission
     std::unordered_map<std::string, unsigned char> entries_;
     std::unique_ptr<FolderSteps> joined_;  // the full-path form, for names that are no plain component
 };

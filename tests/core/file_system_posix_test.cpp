@@ -321,6 +321,40 @@ TEST_F(PosixFolderStepsTest, AnswersFollowTheStepsOwnChanges) {
     }
 }
 
+// Far more entries than one read of the folder's records holds: every one is listed once, with
+// its kind, and the steps answer for every one from their listing as the full paths do.
+TEST_F(PosixFolderStepsTest, LargeFoldersAreListedWhole) {
+    test::Tree tree{"big/sub/"};
+    const std::string stem(100, 'n');
+    for (int i = 0; i < 1500; ++i) {
+        const std::string name = "big/" + stem + std::to_string(i);
+        tree.push_back(i % 3 == 0 ? name + "=x" : i % 3 == 1 ? name + "->sub" : name + "->nowhere");
+    }
+    write_tree(dir.path(), tree);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "big"))
+        names.push_back(e.path().filename().string());
+    const std::vector<DirEntry> entries = fs.list_dir(win("big"));
+    ASSERT_EQ(entries.size(), names.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].name, names[i]);
+        const std::string path = win("big\\") + entries[i].name;
+        const EntryKind expected = !fs.is_symlink(path) ? (fs.is_dir(path) ? EntryKind::folder : EntryKind::file)
+                                   : fs.is_dir(path)    ? EntryKind::folder_link
+                                                        : EntryKind::file;
+        EXPECT_EQ(entries[i].kind, expected) << entries[i].name;
+    }
+    const std::unique_ptr<FolderSteps> steps = fs.open_folder(win("big"));
+    EXPECT_FALSE(steps->present("missing"));  // the listing is read here
+    names.push_back(stem + "1500");
+    for (const std::string& name : names) {
+        const std::string path = win("big\\") + name;
+        EXPECT_EQ(steps->present(name), fs.present(path)) << name;
+        EXPECT_EQ(steps->exists(name), fs.exists(path)) << name;
+        EXPECT_EQ(steps->is_symlink(name), fs.is_symlink(path)) << name;
+    }
+}
+
 TEST_F(PosixFileSystemTest, FoldersWithParentsAndEmptyRemoval) {
     write_tree(dir.path(), {"file"});
     fs.create_dirs(win("a\\b\\c"));
