@@ -18,18 +18,20 @@ const char* state_words(TargetState state) {
     return "";
 }
 
-const char* action_words(RepairAction action) {
-    switch (action) {
-        case RepairAction::create_folder: return "Ordner angelegt";
-        case RepairAction::link: return "verlinkt";
-        case RepairAction::backup_and_link: return "Spieldatei als Backup beiseitegelegt und verlinkt";
-        case RepairAction::replace_backup_and_link: return "altes Backup gelöscht und verlinkt";
-        case RepairAction::replace_link: return "fremden Link ersetzt";
-        case RepairAction::unlink: return "Link entfernt";
-        case RepairAction::unlink_and_restore: return "Link entfernt und Backup zurückgelegt";
-        case RepairAction::restore_backup: return "Backup zurückgelegt";
-        case RepairAction::drop_backup: return "altes Backup gelöscht";
-        case RepairAction::leave: return "belassen";
+const char* action_words(const Step& step) {
+    switch (step.kind) {
+        case StepKind::create_folder: return "Ordner angelegt";
+        case StepKind::link: return "verlinkt";
+        case StepKind::relink: return "neu verlinkt";
+        case StepKind::backup_and_link: return "Spieldatei als Backup beiseitegelegt und verlinkt";
+        case StepKind::replace_backup_and_link: return "altes Backup gelöscht und verlinkt";
+        case StepKind::replace_link: return "fremden Link ersetzt";
+        case StepKind::unlink: return "Link entfernt";
+        case StepKind::unlink_and_restore: return "Link entfernt und Backup zurückgelegt";
+        case StepKind::restore_backup: return "Backup zurückgelegt";
+        case StepKind::drop_backup: return "altes Backup gelöscht";
+        case StepKind::leave: return "belassen";
+        case StepKind::remove_folder: return "Ordner entfernt";
     }
     return "";
 }
@@ -84,21 +86,24 @@ JobMessages preview_lines(const std::vector<PlanStep>& steps) {
     int skipped = 0;
     for (const PlanStep& s : steps) {
         const std::string where = s.container->name + ": " + s.path;
-        switch (s.action) {
-            case PlanAction::link: ++linked; break;
-            case PlanAction::backup_and_link:
+        switch (s.step.kind) {
+            case StepKind::link:
+            case StepKind::relink: ++linked; break;
+            case StepKind::backup_and_link:
                 ++linked;
                 ++moved_aside;
                 lines.push_back({LogLevel::info, where + " (die Spieldatei würde zum Backup)"});
                 break;
-            case PlanAction::replace_link:
+            case StepKind::replace_link:
                 ++linked;
-                if (s.owner && s.owner != s.container) {
+                if (s.owner) {
                     ++taken_over;
                     lines.push_back({LogLevel::warn, where + " (ersetzt den Link von " + s.owner->name + ")"});
                 }
                 break;
-            case PlanAction::skip_backup_exists: ++skipped; break;
+            case StepKind::leave:
+                if (s.step.hold == Hold::backup_exists) ++skipped;
+                break;
             default: break;
         }
     }
@@ -111,10 +116,10 @@ JobMessages preview_lines(const std::vector<PlanStep>& steps) {
 
 JobMessage repair_line(const RepairStep& s) {
     const std::string where = s.container->name + ": " + s.finding.path;
-    if (s.action == RepairAction::leave)
+    if (s.step.kind == StepKind::leave)
         return {LogLevel::warn, where + " belassen (" + finding_words(s.finding) +
                                     "; die Reparatur würde dabei etwas löschen oder überschreiben)"};
-    return {LogLevel::info, where + ": " + action_words(s.action)};
+    return {LogLevel::info, where + ": " + action_words(s.step)};
 }
 
 }  // namespace varnholt

@@ -18,12 +18,13 @@ constexpr int name_role = Qt::UserRole + 2;
 }  // namespace
 
 QTreeWidgetItem* make_row_item(const ModRow& row) {
+    const std::string_view category = path_pair(row.ref.pair).category;
     auto* item = new QTreeWidgetItem(QStringList{row.active ? QStringLiteral("● AKTIV") : QStringLiteral("○ BEREIT"),
-                                                 QString::fromStdString(row.category),
-                                                 QString::fromStdString(row.name)});
-    item->setData(status_column, row_id_role, QString::fromStdString(row.id));
-    item->setData(status_column, pair_role, static_cast<int>(row.pair));
-    item->setData(status_column, name_role, QByteArray::fromStdString(row.name));
+                                                 QString::fromUtf8(category.data(), static_cast<qsizetype>(category.size())),
+                                                 QString::fromStdString(row.ref.name)});
+    item->setData(status_column, row_id_role, QString::fromStdString(row_id(row.ref)));
+    item->setData(status_column, pair_role, static_cast<int>(row.ref.pair));
+    item->setData(status_column, name_role, QByteArray::fromStdString(row.ref.name));
     item->setTextAlignment(status_column, Qt::AlignCenter);
     const QColor colour(row.active ? "#2ecc71" : "#95a5a6");
     for (int column = 0; column < column_count; ++column) {

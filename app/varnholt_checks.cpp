@@ -23,23 +23,32 @@ namespace {
 
 enum Check { verify_check, preview_check, repair_check };
 
-// The pair texts as they were when a summary was asked for, for a thread that may not wait
-// for the window.
-class FixedTextsHost final : public JobHost {
-public:
-    explicit FixedTextsHost(std::map<PairId, PairTexts> texts) : texts_(std::move(texts)) {}
-    void log(const std::string&, LogLevel) override {}
-    void set_progress_maximum(int) override {}
-    void set_progress_value(int) override {}
-    PairTexts read_pair(PairId pair) override { return texts_[pair]; }
-
-private:
-    std::map<PairId, PairTexts> texts_;
-};
-
 void log_all(JobHost& host, const JobMessages& lines) {
     for (const JobMessage& m : lines) host.log(m.text, m.level);
 }
+
+// A repair's steps in the window's log: each step's line (or its failures), then a summary
+// per container.
+class LoggedRepair final : public RepairListener {
+public:
+    explicit LoggedRepair(JobHost& host) : host_(host) {}
+
+    void step_done(const RepairStep& step, const JobMessages& errors) override {
+        log_all(host_, errors.empty() ? JobMessages{repair_line(step)} : errors);
+    }
+    void container_done(const Container& c, int mended, int left, int failed) override {
+        if (mended + left + failed == 0) {
+            host_.log(c.name + ": nichts zu reparieren", LogLevel::success);
+            return;
+        }
+        std::string summary = c.name + ": " + std::to_string(mended) + " repariert, " + std::to_string(left) + " belassen";
+        if (failed > 0) summary += ", " + std::to_string(failed) + " fehlgeschlagen";
+        host_.log(summary, left + failed == 0 ? LogLevel::success : LogLevel::warn);
+    }
+
+private:
+    JobHost& host_;
+};
 
 }  // namespace
 
@@ -96,16 +105,15 @@ QString Varnholt::row_summary(const std::string& row_id) const {
 void Varnholt::request_summary(const std::string& row_id, const ContainerRef& container) {
     if (summary_pending_ == row_id) return;
     summary_pending_ = row_id;
-    std::map<PairId, PairTexts> texts;
+    PathTexts texts;
     for (const PathPair& pair : PATH_PAIRS)
-        texts[pair.id] = {var(pair.source_key).utf8(), var(pair.destination_key).utf8()};
+        texts[static_cast<std::size_t>(pair.id)] = {var(pair.source_key).utf8(), var(pair.destination_key).utf8()};
     const int generation = summary_generation_;
     // A verify reads every file of the container and its game folders: never on this thread.
-    summary_pool_.start([this, row_id, container, generation, texts = std::move(texts)] {
+    summary_pool_.start([this, row_id, container, generation, texts] {
         std::string text;
         try {
-            FixedTextsHost host(texts);
-            const ContainerList all = list_containers(fs_, host);
+            const ContainerList all = list_containers(fs_, texts);
             if (const Container* c = find_container(all, container)) text = summary_text(verify_container(fs_, all, *c));
         } catch (const std::exception& e) {
             text = e.what();
@@ -148,41 +156,18 @@ void Varnholt::run_check(const std::vector<ContainerRef>& rows, int check) {
     is_running = true;
     WindowJobHost host(*this);
     try {
-        const ContainerList all = list_containers(fs_, host);
+        const ContainerList all = list_containers(fs_, read_path_texts(host));
         std::vector<const Container*> chosen;
         for (const ContainerRef& ref : rows)
             if (const Container* c = find_container(all, ref)) chosen.push_back(c);
         if (check == preview_check) {
-            log_all(host, preview_lines(plan_job(fs_, all, chosen, JobMode::link)));
+            log_all(host, preview_lines(plan_job(fs_, all, entries_of(chosen, JobMode::link))));
+        } else if (check == verify_check) {
+            ContainerIndex owners(all);
+            for (const Container* c : chosen) log_all(host, verify_lines(verify_container(fs_, owners, *c)));
         } else {
-            for (const Container* c : chosen) {
-                const Verdict verdict = verify_container(fs_, all, *c);
-                if (check == verify_check) {
-                    log_all(host, verify_lines(verdict));
-                    continue;
-                }
-                const std::vector<RepairStep> steps = plan_repair(verdict, RepairOptions{});
-                int mended = 0;
-                int left = 0;
-                for (const RepairStep& step : steps) {
-                    JobMessages errors;
-                    if (step.action == RepairAction::leave) {
-                        ++left;
-                    } else {
-                        const std::lock_guard one_step(file_step_lock_);  // see closeEvent
-                        errors = apply_repair_step(fs_, step);
-                        if (errors.empty()) ++mended;
-                    }
-                    if (errors.empty()) errors.push_back(repair_line(step));
-                    log_all(host, errors);
-                }
-                const int failed = static_cast<int>(steps.size()) - mended - left;
-                std::string summary = c->name + ": " + std::to_string(mended) + " repariert, " + std::to_string(left) +
-                                      " belassen";
-                if (failed > 0) summary += ", " + std::to_string(failed) + " fehlgeschlagen";
-                if (steps.empty()) summary = c->name + ": nichts zu reparieren";
-                host.log(summary, left + failed == 0 ? LogLevel::success : LogLevel::warn);
-            }
+            LoggedRepair logged(host);
+            repair_containers(fs_, all, chosen, RepairOptions{}, /*dry_run=*/false, logged, &file_step_lock_);
         }
     } catch (const std::exception& e) {
         host.log(error_line("Vorgang", e.what()).text, LogLevel::error);

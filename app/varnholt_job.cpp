@@ -31,7 +31,9 @@ void Varnholt::start_worker(std::function<void(const std::vector<ContainerRef>&)
 void Varnholt::process(std::vector<ContainerRef> items, JobMode mode) {
     is_running = true;
     WindowJobHost host(*this);
-    run_job(fs_, host, items, mode, &file_step_lock_);
+    JobControl control;
+    control.file_step_lock = &file_step_lock_;
+    run_job(fs_, host, requests_of(items, mode), control);
     end_worker(host);
 }
 

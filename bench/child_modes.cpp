@@ -27,8 +27,8 @@ int run_job_child(const std::string& mode, const std::string& source, const std:
     QuietHost host({source, destination});
     const long start_rss_kb = peak_rss_kb();
     const double ms = time_ms([&] {
-        run_job(native_file_system(), host, {{PairId::saved_games, container}},
-                mode == "link" ? JobMode::link : JobMode::unlink);
+        run_job(native_file_system(), host,
+                requests_of({{PairId::saved_games, container}}, mode == "link" ? JobMode::link : JobMode::unlink));
     });
     std::printf("troubles=%d job_ms=%.3f start_rss_kb=%ld peak_rss_kb=%ld\n", host.troubles, ms, start_rss_kb,
                 peak_rss_kb());

@@ -34,7 +34,7 @@ void make_collection(const fs::path& source, const fs::path& game) {
         if (i % 2 == 0) active_rows.push_back({PairId::saved_games, container_name(i)});
     }
     QuietHost host({source.string(), game.string()});
-    run_job(native_file_system(), host, active_rows, JobMode::link);
+    run_job(native_file_system(), host, requests_of(active_rows, JobMode::link));
     if (host.troubles != 0) throw std::runtime_error("linking the scan's active containers failed");
 }
 
@@ -43,8 +43,8 @@ void check_rows(const std::vector<ModRow>& rows) {
         throw std::runtime_error("the scan found " + std::to_string(rows.size()) + " containers");
     for (int i = 0; i < container_count; ++i) {
         const ModRow& row = rows[static_cast<std::size_t>(i)];
-        if (row.name != container_name(i) || row.active != (i % 2 == 0))
-            throw std::runtime_error("the scan shows " + row.name + " as " + (row.active ? "active" : "ready"));
+        if (row.ref.name != container_name(i) || row.active != (i % 2 == 0))
+            throw std::runtime_error("the scan shows " + row.ref.name + " as " + (row.active ? "active" : "ready"));
     }
 }
 

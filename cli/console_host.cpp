@@ -23,7 +23,6 @@ void print_log_line(const std::string& message, LogLevel level) {
 }
 
 void ConsoleHost::log(const std::string& message, LogLevel level) {
-    if (level == LogLevel::error) ++error_lines_;
     bar_.hide();
     print_log_line(message, level);
     bar_.show();

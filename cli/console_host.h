@@ -23,13 +23,11 @@ public:
     bool stop_requested() override;
 
     ProgressBar& bar() { return bar_; }
-    int error_lines() const { return error_lines_; }
 
 private:
     const SettingsMap& settings_;
     const LinkPrivilegeWatch& links_;
     ProgressBar bar_;
-    int error_lines_ = 0;
 };
 
 // Writes a log line in the window's format with the local time now, to standard output.

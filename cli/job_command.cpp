@@ -10,35 +10,43 @@ namespace varnholt::cli {
 
 namespace {
 
-void print_plan(const std::vector<PlanStep>& steps, bool json) {
+bool names_owner(const PlanStep& s) { return s.step.kind == StepKind::replace_link; }
+
+void print_plan(Session& session, const std::vector<JobEntry>& entries, bool json) {
     if (json) {
         JsonValue::Array out;
-        for (const PlanStep& s : steps) {
-            JsonValue::Object step{{"container", s.container->reference()}, {"path", s.path}, {"action", action_name(s.action)}};
-            if (s.action == PlanAction::replace_link) step.push_back({"owner", s.owner ? JsonValue(s.owner->reference()) : JsonValue()});
+        plan_job(session.fs, session.all, entries, [&out](const PlanStep& s) {
+            JsonValue::Object step{{"container", s.container->reference()}, {"path", s.path}, {"action", step_name(s.step)}};
+            if (names_owner(s)) step.push_back({"owner", s.owner ? JsonValue(s.owner->reference()) : JsonValue()});
             out.push_back(std::move(step));
-        }
+        });
         print_json(out);
         return;
     }
     const Container* heading = nullptr;
-    std::map<PlanAction, int> counts;
-    for (const PlanStep& s : steps) {
+    std::map<std::string, int> counts;
+    plan_job(session.fs, session.all, entries, [&](const PlanStep& s) {
         if (s.container != heading) {
             heading = s.container;
             print(heading->reference() + ":\n");
         }
-        std::string line = "  " + padded(action_name(s.action), 20) + s.path;
-        if (s.action == PlanAction::replace_link)
-            line += s.owner ? " (owner " + s.owner->reference() + ")" : std::string(" (not one of ours)");
+        std::string line = "  " + padded(step_name(s.step), 20) + s.path;
+        if (names_owner(s)) line += s.owner ? " (owner " + s.owner->reference() + ")" : std::string(" (not one of ours)");
         print(line + "\n");
-        ++counts[s.action];
-    }
+        ++counts[step_name(s.step)];
+    });
+    // The counts in the order a job's steps are best read in: what it links, what it takes
+    // out, then the folders.
+    static constexpr Step summary_order[] = {
+        {StepKind::link},   {StepKind::relink}, {StepKind::backup_and_link}, {StepKind::replace_link},
+        {StepKind::leave, Hold::backup_exists}, {StepKind::unlink}, {StepKind::unlink_and_restore},
+        {StepKind::leave},  {StepKind::create_folder}, {StepKind::remove_folder}};
     std::string summary;
-    for (const PlanAction action : PLAN_ACTIONS) {
-        if (counts[action] == 0) continue;
+    for (const Step& step : summary_order) {
+        const auto it = counts.find(step_name(step));
+        if (it == counts.end()) continue;
         if (!summary.empty()) summary += ", ";
-        summary += std::string(action_name(action)) + " " + std::to_string(counts[action]);
+        summary += it->first + " " + std::to_string(it->second);
     }
     print(summary.empty() ? "Nothing to do.\n" : summary + "\n");
 }
@@ -52,24 +60,22 @@ int job_command(Session& session, JobMode mode, const std::vector<std::string>& 
         return usage;
     }
     bool ok = true;
-    const std::vector<const Container*> chosen = chosen_or_all(session, references, ok);
+    const std::vector<JobEntry> entries = entries_of(chosen_or_all(session, references, ok), mode);
     if (!ok) return usage;
 
     if (dry_run) {
-        print_plan(plan_job(session.fs, session.all, chosen, mode), json);
+        print_plan(session, entries, json);
         return all_well;
     }
     catch_interrupt();
-    std::vector<ContainerRef> containers;
-    for (const Container* c : chosen) containers.push_back(c->ref());
-    run_job(session.fs, session.host, containers, mode);
+    const JobOutcome outcome = run_job(session.fs, session.host, session.all, entries);
     session.host.bar().finish();
     if (session.fs.refused()) {
         complain(LINK_PRIVILEGE_MESSAGE);
         return problem;
     }
-    if (session.host.stop_requested()) return interrupted;
-    return session.host.error_lines() > 0 ? problem : all_well;
+    if (outcome.stopped) return interrupted;
+    return outcome.clean() ? all_well : problem;
 }
 
 }  // namespace varnholt::cli

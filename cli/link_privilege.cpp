@@ -21,6 +21,7 @@ public:
     bool is_symlink(const std::string& name) override { return inner_->is_symlink(name); }
     std::string read_link(const std::string& name) override { return inner_->read_link(name); }
     void remove_link(const std::string& name) override { inner_->remove_link(name); }
+    void remove_file(const std::string& name) override { inner_->remove_file(name); }
     void rename_no_replace(const std::string& from, const std::string& to) override {
         inner_->rename_no_replace(from, to);
     }
@@ -39,9 +40,6 @@ public:
             watch_.note(e);
             throw;
         }
-    }
-    bool remove_link_if_any(const std::string& name, std::string* text) override {
-        return inner_->remove_link_if_any(name, text);
     }
 
 private:

@@ -1,23 +1,49 @@
 #include "commands.h"
 #include "exit_status.h"
-#include "interrupt.h"
-#include "mods/verify.h"
 #include "finding_text.h"
+#include "interrupt.h"
 #include "output.h"
 
 namespace varnholt::cli {
 
 namespace {
 
+// The option that would take a left step further.
+const char* option_for(Hold hold) {
+    switch (hold) {
+        case Hold::backup_exists:
+        case Hold::file_in_front: return "--drop-old-backups";
+        case Hold::foreign_link: return "--take-over";
+        case Hold::none: break;
+    }
+    return "";
+}
+
 std::string step_line(const RepairStep& s) {
-    std::string line = "  " + padded(repair_action_name(s.action), 24) + s.finding.path;
-    if (s.action == RepairAction::leave) {
-        line += " (" + finding_text(s.finding) + "; " + s.option + " would mend it)";
-    } else if (s.action == RepairAction::replace_link && s.finding.owner) {
+    std::string line = "  " + padded(repair_action_name(s.step), 24) + s.finding.path;
+    if (s.step.kind == StepKind::leave) {
+        line += " (" + finding_text(s.finding) + "; " + option_for(s.step.hold) + " would mend it)";
+    } else if (s.step.kind == StepKind::replace_link && s.finding.owner) {
         line += " (owner " + s.finding.owner->reference() + ")";
     }
     return line + "\n";
 }
+
+class PrintedRepair final : public RepairListener {
+public:
+    explicit PrintedRepair(LinkPrivilegeWatch& fs) : fs_(fs) {}
+
+    void container_started(const Container& c) override { print(c.reference() + ":\n"); }
+    void step_done(const RepairStep& s, const JobMessages& errors) override {
+        print(step_line(s));
+        for (const JobMessage& m : errors) print_log_line(m.text, m.level);
+    }
+    // Once Windows has refused a link for lack of the right, every further link would be too.
+    bool stop_requested() override { return interrupt_requested() || fs_.refused(); }
+
+private:
+    LinkPrivilegeWatch& fs_;
+};
 
 }  // namespace
 
@@ -27,52 +53,26 @@ int repair_command(Session& session, const std::vector<std::string>& references,
     const std::vector<const Container*> chosen = chosen_or_all(session, references, ok);
     if (!ok) return usage;
 
-    // Every step is decided before the first is made, so that the dry run shows exactly these.
-    std::vector<std::vector<RepairStep>> plans;
-    for (const Container* c : chosen) plans.push_back(plan_repair(verify_container(session.fs, session.all, *c), options));
-
     if (!dry_run) catch_interrupt();
-    int mended = 0;
-    int left = 0;
-    int failed = 0;
-    for (const std::vector<RepairStep>& plan : plans) {
-        if (plan.empty()) continue;
-        print(plan.front().container->reference() + ":\n");
-        for (const RepairStep& s : plan) {
-            if (!dry_run && interrupt_requested()) {
-                print("Stopped.\n");
-                return interrupted;
-            }
-            print(step_line(s));
-            if (s.action == RepairAction::leave) {
-                ++left;
-                continue;
-            }
-            if (dry_run) {
-                ++mended;
-                continue;
-            }
-            const JobMessages errors = apply_repair_step(session.fs, s);
-            for (const JobMessage& m : errors) print_log_line(m.text, m.level);
-            if (errors.empty())
-                ++mended;
-            else
-                ++failed;
-            if (session.fs.refused()) {
-                complain(LINK_PRIVILEGE_MESSAGE);
-                return problem;
-            }
-        }
+    PrintedRepair printed(session.fs);
+    const RepairOutcome outcome = repair_containers(session.fs, session.all, chosen, options, dry_run, printed);
+    if (session.fs.refused()) {
+        complain(LINK_PRIVILEGE_MESSAGE);
+        return problem;
     }
-    if (mended + left + failed == 0) {
+    if (outcome.stopped) {
+        print("Stopped.\n");
+        return interrupted;
+    }
+    if (outcome.nothing_to_do()) {
         print("Nothing to repair.\n");
         return all_well;
     }
-    std::string summary = std::to_string(mended) + (dry_run ? " to repair, " : " repaired, ") + std::to_string(left) +
-                          " left";
-    if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
+    std::string summary = std::to_string(outcome.mended) + (dry_run ? " to repair, " : " repaired, ") +
+                          std::to_string(outcome.left) + " left";
+    if (outcome.failed > 0) summary += ", " + std::to_string(outcome.failed) + " failed";
     print(summary + ".\n");
-    return left + failed > 0 ? problem : all_well;
+    return outcome.left + outcome.failed > 0 ? problem : all_well;
 }
 
 }  // namespace varnholt::cli

@@ -11,7 +11,7 @@
 namespace varnholt::cli {
 
 // What every command works with: the settings as read, the file system (watched for refused
-// links), the job host and the containers of both pairs in the window's order.
+// links), the job host and the containers of both pairs in the window's order, resolved once.
 struct Session {
     LinkPrivilegeWatch fs;
     SettingsMap settings;
@@ -19,7 +19,7 @@ struct Session {
     ContainerList all;
 
     Session(FileSystem& native, SettingsMap read) : fs(native), settings(std::move(read)), host(settings, fs) {
-        all = list_containers(fs, host);
+        all = list_containers(fs, path_texts_of(settings));
     }
 };
 

@@ -27,8 +27,9 @@ int verify_command(Session& session, const std::vector<std::string>& references,
 
     bool found = false;
     JsonValue::Array out;
+    ContainerIndex owners(session.all);
     for (const Container* c : chosen) {
-        const Verdict v = verify_container(session.fs, session.all, *c);
+        const Verdict v = verify_container(session.fs, owners, *c);
         found = found || !v.problems.empty() || c->refusal;
         if (json) {
             JsonValue::Array problems;

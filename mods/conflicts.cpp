@@ -4,12 +4,13 @@
 
 #include "mods/folder_walk.h"
 #include "mods/job_targets.h"
-#include "mods/link_owner.h"
+#include "mods/container_index.h"
 #include "platform/win_path.h"
 
 namespace varnholt {
 
 std::vector<Conflict> find_conflicts(FileSystem& fs, const ContainerList& all) {
+    ContainerIndex owners(all);
     std::vector<Conflict> conflicts;
     std::size_t first_of_pair = 0;
     while (first_of_pair < all.size()) {
@@ -25,8 +26,7 @@ std::vector<Conflict> find_conflicts(FileSystem& fs, const ContainerList& all) {
                 const std::string rel = winpath::relative(step.path, c.path);
                 for (const std::string& name : step.files) {
                     if (!job_handles_name(name)) continue;
-                    const std::string path = shown_path(rel == "." ? name : winpath::join(rel, name));
-                    carried[path].emplace_back(&c, file_target_of(step.path, folder, name).target);
+                    carried[shown_file_path(rel, name)].emplace_back(&c, file_target_of(step.path, folder, name).target);
                 }
                 return true;
             });
@@ -36,7 +36,13 @@ std::vector<Conflict> find_conflicts(FileSystem& fs, const ContainerList& all) {
             Conflict conflict{pair, path, {}, nullptr};
             for (const auto& [c, target] : carriers) conflict.carriers.push_back(c);
             const std::string& target = carriers.front().second;
-            if (fs.is_symlink(target)) conflict.linked = view_link(fs, all, target).owner;
+            if (fs.is_symlink(target)) {
+                try {
+                    conflict.linked = owners.owner_of(link_destination(target, fs.read_link(target)));
+                } catch (const FsError&) {
+                    // unreadable: nobody's
+                }
+            }
             conflicts.push_back(std::move(conflict));
         }
         first_of_pair = i;

@@ -32,15 +32,11 @@ std::vector<const Container*> candidates(const ContainerList& all, std::string_v
 ContainerChoice choose_containers(const ContainerList& all, const std::vector<std::string>& references) {
     ContainerChoice choice;
     for (const std::string& reference : references) {
-        const std::vector<const Container*> found = candidates(all, reference);
-        if (found.empty()) {
-            choice.problem = "no container \"" + reference +
-                             "\": name one as 'varnholt-cli list' shows it, e.g. \"SavedGames/NAME\"";
-            return choice;
-        }
-        if (found.size() > 1) {
-            choice.problem = "\"" + reference + "\" is in both pairs: name it \"" + found[0]->reference() +
-                             "\" or \"" + found[1]->reference() + "\"";
+        std::vector<const Container*> found = candidates(all, reference);
+        if (found.size() != 1) {
+            choice.problem = found.empty() ? ContainerChoice::Problem::unknown : ContainerChoice::Problem::ambiguous;
+            choice.reference = reference;
+            choice.candidates = std::move(found);
             return choice;
         }
         if (std::find(choice.containers.begin(), choice.containers.end(), found[0]) == choice.containers.end())

@@ -8,10 +8,13 @@
 namespace varnholt {
 
 // The containers that references name, in the window's list order and each once; or, when a
-// reference names none or more than one, `problem` says which and why.
+// reference names none or more than one, which reference and why.
 struct ContainerChoice {
+    enum class Problem { none, unknown, ambiguous };
     std::vector<const Container*> containers;
-    std::string problem;
+    Problem problem = Problem::none;
+    std::string reference;                      // the reference with the problem
+    std::vector<const Container*> candidates;   // ambiguous: the containers it may mean
 };
 
 // A reference is "SavedGames/NAME" or "DCS Root/NAME" (the category label, a slash or a

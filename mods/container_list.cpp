@@ -1,6 +1,8 @@
 #include "mods/container_list.h"
 
 #include "mods/mod_scan.h"
+#include "platform/same_name.h"
+#include "platform/win_path.h"
 
 namespace varnholt {
 
@@ -11,14 +13,47 @@ std::string Container::reference() const {
     return text;
 }
 
-ContainerList list_containers(FileSystem& fs, JobHost& host) {
+PathTexts path_texts_of(const SettingsMap& settings) {
+    PathTexts texts;
+    for (const PathPair& pair : PATH_PAIRS)
+        texts[static_cast<std::size_t>(pair.id)] = {settings.text(pair.source_key), settings.text(pair.destination_key)};
+    return texts;
+}
+
+Container resolve_container(FileSystem& fs, const PairTexts& texts, const ContainerRef& ref) {
+    Container c{ref.pair, ref.name, {}, {}, texts.destination, false, std::nullopt};
+    // A row id holds one bar, since no Windows name holds one; a container whose name has a
+    // bar (possible on POSIX only) is refused, in the window and on the command line alike.
+    if (ref.name.find('|') != std::string::npos) {
+        const std::string id = row_id(ref);
+        c.name = id;
+        c.refusal = error_line(id, "Ungültige Zeilenkennung");
+        return c;
+    }
+    if (texts.source.empty() || texts.destination.empty()) {
+        c.refusal = error_line(c.name, "Quell- oder Zielpfad ist leer");
+        return c;
+    }
+    try {
+        c.path = fs.absolute(winpath::join(texts.source, c.name));
+        c.normalised = winpath::normalise(c.path);
+        const std::string destination = winpath::normalise(fs.absolute(texts.destination));
+        if (winpath::is_within(destination, c.normalised, same_name))
+            c.refusal = error_line(c.name, "Das Ziel liegt im Container selbst");
+    } catch (const FsError& e) {
+        c.refusal = error_line(c.name, e.what());
+    }
+    return c;
+}
+
+ContainerList list_containers(FileSystem& fs, const PathTexts& texts, Probe probe) {
     ContainerList all;
     for (const PathPair& pair : PATH_PAIRS) {
-        const PairTexts texts = host.read_pair(pair.id);
-        for (const ModRow& row : scan_source(fs, pair.id, texts.source, texts.destination)) {
-            JobTask task = resolve_task(fs, host, {pair.id, row.name});
-            all.push_back({pair.id, row.name, std::move(task.container), std::move(task.destination), row.active,
-                           std::move(task.refusal)});
+        const PairTexts& pair_texts = texts[static_cast<std::size_t>(pair.id)];
+        for (const ModRow& row : scan_source(fs, pair.id, pair_texts.source, pair_texts.destination,
+                                             probe == Probe::state ? ScanProbe::state : ScanProbe::none)) {
+            all.push_back(resolve_container(fs, pair_texts, row.ref));
+            all.back().shown_active = row.active;
         }
     }
     return all;

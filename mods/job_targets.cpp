@@ -28,7 +28,15 @@ std::string path_of(std::string_view folder, std::string_view name, std::string_
 
 FileTarget file_target_of(const std::string& walked_folder, const std::string& target_folder,
                           const std::string& name) {
-    return {name, path_of(walked_folder, name), path_of(target_folder, name), path_of(target_folder, name, ".orig")};
+    return {name, path_of(walked_folder, name), path_of(target_folder, name), path_of(target_folder, name, BACKUP_SUFFIX)};
+}
+
+std::string backup_name(const FileTarget& file) {
+    const std::string_view suffix = std::string_view(file.backup).substr(file.target.size());
+    std::string name;
+    name.reserve(file.name.size() + suffix.size());
+    name.append(file.name).append(suffix);
+    return name;
 }
 
 bool job_handles_name(const std::string& name) { return name.find_first_of("\\/") == std::string::npos; }
@@ -37,6 +45,10 @@ std::string shown_path(std::string path) {
     for (char& c : path)
         if (c == '\\') c = '/';
     return path;
+}
+
+std::string shown_file_path(const std::string& folder_rel, const std::string& name) {
+    return shown_path(folder_rel == "." ? name : winpath::join(folder_rel, name));
 }
 
 }  // namespace varnholt

@@ -1,42 +1,28 @@
 #include "mods/link_job.h"
 
-#include <string_view>
+#include <array>
+#include <optional>
 
-#include "mods/container_list.h"
+#include "mods/container_index.h"
 #include "mods/file_steps.h"
 #include "mods/folder_walk.h"
-#include "mods/job_message.h"
 #include "mods/job_targets.h"
-#include "mods/link_owner.h"
-#include "platform/same_name.h"
+#include "mods/target_view.h"
 #include "platform/win_path.h"
 
 namespace varnholt {
 
-JobTask resolve_task(FileSystem& fs, JobHost& host, const ContainerRef& ref) {
-    // A row id holds one bar, since no Windows name holds one; a container whose name has a
-    // bar (possible on POSIX only) is refused, in the window and on the command line alike.
-    if (ref.name.find('|') != std::string::npos) {
-        const std::string id = row_id(ref);
-        return {id, {}, {}, error_line(id, "Ungültige Zeilenkennung")};
-    }
-    JobTask task{ref.name, {}, {}, std::nullopt};
-    const PairTexts texts = host.read_pair(ref.pair);
-    task.destination = texts.destination;
-    if (texts.source.empty() || texts.destination.empty()) {
-        task.refusal = error_line(task.name, "Quell- oder Zielpfad ist leer");
-        return task;
-    }
-    try {
-        task.container = fs.absolute(winpath::join(texts.source, task.name));
-        const std::string container = winpath::normalise(task.container);
-        const std::string destination = winpath::normalise(fs.absolute(texts.destination));
-        if (winpath::is_within(destination, container, same_name))
-            task.refusal = error_line(task.name, "Das Ziel liegt im Container selbst");
-    } catch (const FsError& e) {
-        task.refusal = error_line(task.name, e.what());
-    }
-    return task;
+PathTexts read_path_texts(JobHost& host) {
+    PathTexts texts;
+    for (const PathPair& pair : PATH_PAIRS) texts[static_cast<std::size_t>(pair.id)] = host.read_pair(pair.id);
+    return texts;
+}
+
+std::vector<JobRequest> requests_of(const std::vector<ContainerRef>& containers, JobMode mode) {
+    std::vector<JobRequest> requests;
+    requests.reserve(containers.size());
+    for (const ContainerRef& c : containers) requests.push_back({c, mode});
+    return requests;
 }
 
 namespace {
@@ -52,49 +38,52 @@ int count_files(FileSystem& fs, const std::string& container) {
     return count;
 }
 
+std::string start_line(JobMode mode, const std::string& name) {
+    std::string word = mode_name(mode);
+    word[0] = static_cast<char>(word[0] - 'a' + 'A');
+    return word + " Mod: " + name;
+}
+
 class JobRun {
 public:
-    JobRun(FileSystem& fs, JobHost& host, JobMode mode, std::mutex* lock)
-        : fs_(fs), host_(host), mode_(mode), lock_(lock) {}
+    JobRun(FileSystem& fs, JobHost& host, ContainerIndex& owners, const JobControl& control, JobOutcome& outcome)
+        : fs_(fs), host_(host), owners_(owners), control_(control), outcome_(outcome) {}
 
-    bool stopped() const { return stopped_; }
-    int handled() const { return handled_; }
-
-    void run(const JobTask& task) {
-        host_.log(start_line(task.name), LogLevel::link);
-        if (task.refusal) {
-            host_.log(task.refusal->text, task.refusal->level);
+    void run(const Container& c, JobMode mode) {
+        host_.log(start_line(mode, c.name), LogLevel::link);
+        if (c.refusal) {
+            host_.log(c.refusal->text, c.refusal->level);
+            ++outcome_.refused;
             return;
         }
-        container_ = winpath::normalise(task.container);
         walked_.clear();
-        const bool whole = walk_top_down(fs_, task.container, [&](const WalkStep& step) {
-            visit(task, step);
-            return !stopped_;
+        const bool whole = walk_top_down(fs_, c.path, [&](const WalkStep& step) {
+            visit(c, mode, step);
+            return !outcome_.stopped;
         });
-        if (mode_ == JobMode::unlink) {
-            JobMessages messages;
-            // The walk just made named every folder the clean-up's own walk would; one cut short
-            // by a stop did not.
-            if (whole)
-                remove_empty_counterparts(fs_, deepest_first(), messages, lock_);
-            else
-                clean_empty_dirs(fs_, task.destination, task.container, messages, lock_);
-            report(messages);
-        }
+        if (mode == JobMode::unlink) clean_up(c, whole);
     }
 
 private:
-    std::string start_line(const std::string& name) const {
-        std::string mode = mode_name(mode_);
-        mode[0] = static_cast<char>(mode[0] - 'a' + 'A');
-        return mode + " Mod: " + name;
+    void clean_up(const Container& c, bool whole) {
+        JobMessages messages;
+        const RemovedFolder removed = [&](const Counterpart& folder) {
+            if (control_.observer) control_.observer->step(c, shown_path(folder.rel), {StepKind::remove_folder}, nullptr);
+        };
+        // The walk just made named every folder the clean-up's own walk would; one cut short
+        // by a stop did not.
+        if (whole)
+            remove_empty_counterparts(fs_, deepest_first(), messages, control_.file_step_lock, removed);
+        else
+            clean_empty_dirs(fs_, c.destination, c.path, messages, control_.file_step_lock, removed);
+        outcome_.other_errors += static_cast<int>(messages.size());
+        report(messages);
     }
 
     // The counterparts of the walked folders in the order of a bottom-up walk: each after all
     // the folders below it, siblings in listing order.
-    std::vector<std::string> deepest_first() {
-        std::vector<std::string> out;
+    std::vector<Counterpart> deepest_first() {
+        std::vector<Counterpart> out;
         out.reserve(walked_.size());
         std::vector<std::size_t> open;  // the folders whose subtrees are still being walked
         for (std::size_t i = 0; i <= walked_.size(); ++i) {
@@ -109,31 +98,21 @@ private:
         return out;
     }
 
-    void visit(const JobTask& task, const WalkStep& step) {
-        if (mode_ == JobMode::unlink)
-            walked_.push_back({counterpart_of(task.destination, task.container, step.path), step.depth});
+    void visit(const Container& c, JobMode mode, const WalkStep& step) {
+        if (mode == JobMode::unlink) walked_.push_back({counterpart_of(c.destination, c.path, step.path), step.depth});
         // Neither counted nor handled: no path leads to them.
-        for (const std::string& name : step.left_out)
-            host_.log(error_line(name, "Der Name ist kein gültiges UTF-16 und wird übersprungen").text,
-                      LogLevel::error);
-        const std::string target_folder = target_folder_of(task.container, task.destination, step.path);
-        if (mode_ == JobMode::link) {
-            try {
-                fs_.create_dirs(target_folder);
-            } catch (const FsError& e) {
-                // No file of this folder can be linked; each still counts.
-                host_.log(error_line(std::string(winpath::last_component(target_folder)), e.what()).text,
-                          LogLevel::error);
-                for (std::size_t i = 0; i < step.files.size(); ++i) advance();
-                return;
-            }
+        for (const std::string& name : step.left_out) {
+            host_.log(error_line(name, "Der Name ist kein gültiges UTF-16 und wird übersprungen").text, LogLevel::error);
+            ++outcome_.failed;
         }
+        const std::string target_folder = target_folder_of(c.path, c.destination, step.path);
+        const std::string rel = control_.observer ? winpath::relative(step.path, c.path) : std::string();
+        if (mode == JobMode::link && !make_folder(c, target_folder, rel, step.files.size())) return;
         // Opened once for all its files, which are then handled by name.
         const std::unique_ptr<FolderSteps> folder = fs_.open_folder(target_folder);
-        JobMessages messages;
         for (const std::string& name : step.files) {
             if (host_.stop_requested()) {
-                stopped_ = true;
+                outcome_.stopped = true;
                 return;
             }
             if (!job_handles_name(name)) {
@@ -141,67 +120,87 @@ private:
                 // name another one; it is left out.
                 host_.log(error_line(name, "Der Name enthält einen Backslash und wird übersprungen").text,
                           LogLevel::error);
+                ++outcome_.failed;
                 advance();
                 continue;
             }
-            const FileTarget file = file_target_of(step.path, target_folder, name);
-            std::string old_link;
-            {
-                const auto guard = lock();
-                if (mode_ == JobMode::link)
-                    link_file(*folder, file, messages, &old_link);
-                else
-                    unlink_file(*folder, file, messages, &old_link);
-            }
-            report(messages);
-            if (!old_link.empty()) tell_other_owner(file, old_link);
+            handle(c, mode, *folder, file_target_of(step.path, target_folder, name), rel);
             advance();
         }
     }
 
-    // A link that was replaced or deleted and led into another of our containers is named, so
-    // that the user sees whose file is gone. The containers are listed only when first needed.
-    void tell_other_owner(const FileTarget& file, const std::string& link_text) {
-        if (plainly_inside(link_text)) return;
-        const std::string destination = link_destination(file.target, link_text);
-        if (lies_inside(destination, container_)) return;
-        if (!containers_) {
-            try {
-                containers_ = list_containers(fs_, host_);
-            } catch (const std::exception&) {
-                containers_.emplace();  // nobody to name
+    // In mode "link", every folder of the container gets its counterpart, empty ones too.
+    bool make_folder(const Container& c, const std::string& target_folder, const std::string& rel,
+                     std::size_t files) {
+        if (control_.observer && !fs_.is_dir(target_folder))
+            control_.observer->step(c, shown_path(rel), {StepKind::create_folder}, nullptr);
+        try {
+            fs_.create_dirs(target_folder);
+            return true;
+        } catch (const FsError& e) {
+            // No file of this folder can be linked; each still counts.
+            host_.log(error_line(std::string(winpath::last_component(target_folder)), e.what()).text, LogLevel::error);
+            outcome_.failed += static_cast<int>(files);
+            for (std::size_t i = 0; i < files; ++i) advance();
+            return false;
+        }
+    }
+
+    void handle(const Container& c, JobMode mode, FolderSteps& folder, const FileTarget& file, const std::string& rel) {
+        JobMessages messages;
+        TargetView view;
+        Step step{StepKind::link};
+        bool ok = true;
+        {
+            const auto guard = lock();
+            bool linked = false;
+            if (mode == JobMode::link) {
+                // Mostly nothing is at the target, and then this one call is the look and the
+                // step that decide() takes for it.
+                try {
+                    linked = folder.create_file_symlink_if_free(file.name, file.source);
+                } catch (const FsError& e) {
+                    messages.push_back(error_line(file.name, e.what()));
+                    ok = false;
+                }
+            }
+            if (ok && !linked) {
+                view = look_at_target(folder, file, c, owners_);
+                step = decide(view, mode, control_.rules);
+                ok = carry_out(folder, file, step, messages);
             }
         }
-        const Container* owner = owner_of(*containers_, destination);
-        if (!owner) return;
-        if (mode_ == JobMode::link)
-            host_.log("Überschrieben: " + file.name + " (vorher von " + owner->name + ")", LogLevel::warn);
-        else
-            host_.log("Entfernt: " + file.name + " (gehörte zu " + owner->name + ")", LogLevel::warn);
-    }
-
-    // Whether a link text leads into the current container, told without a normalised copy for
-    // the texts the job itself writes: absolute, with no empty, "." or ".." component, which
-    // normalising would change in their separators only. Others are left to link_destination.
-    bool plainly_inside(std::string_view text) const {
-        const std::string& folder = container_;
-        if (text.size() <= folder.size() || !winpath::is_absolute(text)) return false;
-        if (winpath::is_separator(text[0]) && winpath::is_separator(text[1])) return false;  // a share
-        for (std::size_t i = 0; i < folder.size(); ++i)
-            if (text[i] != folder[i] && !(winpath::is_separator(text[i]) && winpath::is_separator(folder[i])))
-                return false;
-        if (!winpath::is_separator(text[folder.size()]) && !winpath::is_separator(folder.back())) return false;
-        std::size_t start = winpath::is_separator(text[0]) ? 1 : 3;  // after "\" or "C:\"
-        for (std::size_t i = start; i <= text.size(); ++i) {
-            if (i < text.size() && !winpath::is_separator(text[i])) continue;
-            const std::string_view component = text.substr(start, i - start);
-            if (component.empty() || component == "." || component == "..") return false;
-            start = i + 1;
+        if (control_.observer)
+            control_.observer->step(c, shown_file_path(rel, file.name), step,
+                                    view.link == LinkOwner::other_container ? view.owner : nullptr);
+        report(messages);
+        if (!ok) {
+            ++outcome_.failed;
+        } else if (step.hold == Hold::backup_exists) {
+            host_.log("Übersprungen: " + file.name + " (Backup existiert bereits)", LogLevel::warn);
+            ++outcome_.skipped;
+        } else {
+            ++outcome_.done;
         }
-        return true;
+        if (view.link == LinkOwner::other_container && took_the_link(step, ok, folder, file)) {
+            if (mode == JobMode::link)
+                host_.log("Überschrieben: " + file.name + " (vorher von " + view.owner->name + ")", LogLevel::warn);
+            else
+                host_.log("Entfernt: " + file.name + " (gehörte zu " + view.owner->name + ")", LogLevel::warn);
+        }
     }
 
-    std::unique_lock<std::mutex> lock() { return lock_ ? std::unique_lock(*lock_) : std::unique_lock<std::mutex>(); }
+    // Whether a step that deletes a link got that far.
+    static bool took_the_link(const Step& step, bool ok, FolderSteps& folder, const FileTarget& file) {
+        if (step.kind != StepKind::replace_link && step.kind != StepKind::unlink &&
+            step.kind != StepKind::unlink_and_restore)
+            return false;
+        return ok || !folder.is_symlink(file.name);
+    }
+
+    std::unique_lock<std::mutex> lock() {
+        return control_.file_step_lock ? std::unique_lock(*control_.file_step_lock) : std::unique_lock<std::mutex>();
+    }
 
     void report(JobMessages& messages) {
         for (const JobMessage& m : messages) host_.log(m.text, m.level);
@@ -209,54 +208,78 @@ private:
     }
 
     void advance() {
-        if (++handled_ % progress_step == 0) host_.set_progress_value(handled_);
+        if (++outcome_.handled % progress_step == 0) host_.set_progress_value(outcome_.handled);
     }
 
     FileSystem& fs_;
     JobHost& host_;
-    JobMode mode_;
-    std::mutex* lock_;
-    int handled_ = 0;
-    bool stopped_ = false;
-    std::optional<ContainerList> containers_;
-    std::string container_;  // the current container's path, normalised
+    ContainerIndex& owners_;
+    const JobControl& control_;
+    JobOutcome& outcome_;
     // In mode "unlink": the folders the walk of the current container visited, top-down.
     struct WalkedFolder {
-        std::string counterpart;
+        Counterpart counterpart;
         std::size_t depth;
     };
     std::vector<WalkedFolder> walked_;
 };
 
-}  // namespace
+JobOutcome run_entries(FileSystem& fs, JobHost& host, ContainerIndex& owners, const std::vector<JobEntry>& entries,
+                       const JobControl& control) {
+    JobOutcome outcome;
+    for (const JobEntry& entry : entries)
+        if (!entry.container->refusal) outcome.planned += count_files(fs, entry.container->path);
+    host.set_progress_maximum(outcome.planned > 0 ? outcome.planned : 1);
 
-const char* mode_name(JobMode mode) { return mode == JobMode::link ? "link" : "unlink"; }
-
-void run_job(FileSystem& fs, JobHost& host, const std::vector<ContainerRef>& containers, JobMode mode,
-             std::mutex* file_step_lock) {
-    std::vector<JobTask> tasks;
-    int planned = 0;
-    for (const ContainerRef& container : containers) {
-        tasks.push_back(resolve_task(fs, host, container));
-        if (!tasks.back().refusal) planned += count_files(fs, tasks.back().container);
-    }
-    host.set_progress_maximum(planned > 0 ? planned : 1);
-
-    JobRun job(fs, host, mode, file_step_lock);
-    for (const JobTask& task : tasks) {
-        if (job.stopped()) break;
+    JobRun job(fs, host, owners, control, outcome);
+    for (const JobEntry& entry : entries) {
+        if (outcome.stopped) break;
         try {
-            job.run(task);
+            job.run(*entry.container, entry.mode);
         } catch (const std::exception& e) {
-            host.log(error_line(task.name, e.what()).text, LogLevel::error);
+            host.log(error_line(entry.container->name, e.what()).text, LogLevel::error);
+            ++outcome.other_errors;
         }
     }
-    if (job.stopped())
-        host.log("Vorgang abgebrochen nach " + std::to_string(job.handled()) + " von " + std::to_string(planned) +
-                     " Dateien.",
+    if (outcome.stopped)
+        host.log("Vorgang abgebrochen nach " + std::to_string(outcome.handled) + " von " +
+                     std::to_string(outcome.planned) + " Dateien.",
                  LogLevel::warn);
     else
         host.log("Vorgang abgeschlossen.", LogLevel::success);
+    return outcome;
+}
+
+}  // namespace
+
+JobOutcome run_job(FileSystem& fs, JobHost& host, const ContainerList& all, const std::vector<JobEntry>& entries,
+                   const JobControl& control) {
+    ContainerIndex owners(all);
+    return run_entries(fs, host, owners, entries, control);
+}
+
+JobOutcome run_job(FileSystem& fs, JobHost& host, const std::vector<JobRequest>& requests,
+                   const JobControl& control) {
+    // Each pair's texts once, when the first container of that pair is planned.
+    std::array<std::optional<PairTexts>, PATH_PAIRS.size()> read;
+    const auto texts_of = [&](PairId pair) -> const PairTexts& {
+        std::optional<PairTexts>& texts = read[static_cast<std::size_t>(pair)];
+        if (!texts) texts = host.read_pair(pair);
+        return *texts;
+    };
+    ContainerList resolved;
+    resolved.reserve(requests.size());
+    for (const JobRequest& request : requests)
+        resolved.push_back(resolve_container(fs, texts_of(request.container.pair), request.container));
+    std::vector<JobEntry> entries;
+    for (std::size_t i = 0; i < requests.size(); ++i) entries.push_back({&resolved[i], requests[i].mode});
+
+    ContainerIndex owners([&] {
+        PathTexts texts;
+        for (const PathPair& pair : PATH_PAIRS) texts[static_cast<std::size_t>(pair.id)] = texts_of(pair.id);
+        return list_containers(fs, texts, Probe::none);
+    });
+    return run_entries(fs, host, owners, entries, control);
 }
 
 }  // namespace varnholt

@@ -8,7 +8,7 @@
 namespace varnholt {
 
 std::vector<ModRow> scan_source(FileSystem& fs, PairId pair, const std::string& source,
-                                const std::string& destination) {
+                                const std::string& destination, ScanProbe probe) {
     if (source.empty() || destination.empty() || !fs.exists(source)) return {};
 
     std::vector<std::string> names;
@@ -25,9 +25,8 @@ std::vector<ModRow> scan_source(FileSystem& fs, PairId pair, const std::string& 
     for (std::string& name : names) {
         const std::string path = winpath::join(source, name);
         if (!fs.is_dir(path)) continue;
-        const bool active = is_mod_active(fs, path, destination);
-        std::string id = row_id({pair, name});
-        rows.push_back({pair, std::move(id), std::string(path_pair(pair).category), std::move(name), active});
+        const bool active = probe == ScanProbe::state && is_mod_active(fs, path, destination);
+        rows.push_back({{pair, std::move(name)}, active});
     }
     return rows;
 }

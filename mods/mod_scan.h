@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "mods/container_ref.h"
@@ -10,20 +9,20 @@
 
 namespace varnholt {
 
-// One container as the list shows it.
+// One container as the list shows it: which it is, and its probed state.
 struct ModRow {
-    PairId pair;
-    std::string id;        // "SavedGames|MyMod": see row_id
-    std::string category;  // the pair's label
-    std::string name;
+    ContainerRef ref;
     bool active = false;
     bool operator==(const ModRow&) const = default;
 };
+
+// Whether scan_source probes each container's state; without, every row says not active.
+enum class ScanProbe { state, none };
 
 // The containers of the source folder of `pair`: every entry that is a folder (following links), in
 // code-point order of the names, each with its state probed against `destination`. No rows
 // when either text is empty, when nothing exists at `source`, or when it cannot be listed.
 std::vector<ModRow> scan_source(FileSystem& fs, PairId pair, const std::string& source,
-                                const std::string& destination);
+                                const std::string& destination, ScanProbe probe = ScanProbe::state);
 
 }  // namespace varnholt

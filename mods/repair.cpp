@@ -1,96 +1,94 @@
 #include "mods/repair.h"
 
+#include <mutex>
+
 #include "mods/file_steps.h"
 
 namespace varnholt {
 
-const char* repair_action_name(RepairAction action) {
-    switch (action) {
-        case RepairAction::create_folder: return "create-folder";
-        case RepairAction::link: return "link";
-        case RepairAction::backup_and_link: return "backup-and-link";
-        case RepairAction::replace_backup_and_link: return "replace-backup-and-link";
-        case RepairAction::replace_link: return "replace-link";
-        case RepairAction::unlink: return "unlink";
-        case RepairAction::unlink_and_restore: return "unlink-and-restore";
-        case RepairAction::restore_backup: return "restore-backup";
-        case RepairAction::drop_backup: return "drop-backup";
-        case RepairAction::leave: return "leave";
-    }
-    return "?";
+StepRules repair_rules(const RepairOptions& options) {
+    StepRules rules;
+    rules.renew_own_links = false;
+    rules.act_on_foreign_links = options.take_over;
+    rules.drop_old_backups = options.drop_old_backups;
+    rules.restore_orphaned_backups = true;
+    return rules;
 }
 
-namespace {
+const char* repair_action_name(const Step& step) { return step.kind == StepKind::leave ? "leave" : step_name(step); }
 
-RepairStep decide(const Container* c, const Finding& f, const RepairOptions& options) {
-    RepairStep step{c, RepairAction::leave, f, {}};
-    const auto unless = [&](bool chosen, RepairAction action, const char* option) {
-        if (chosen)
-            step.action = action;
-        else
-            step.option = option;
-    };
-    switch (f.state) {
-        case TargetState::linked: break;
-        case TargetState::missing: step.action = RepairAction::link; break;
-        case TargetState::replaced:
-            if (!f.backup)
-                step.action = RepairAction::backup_and_link;
-            else
-                unless(options.drop_old_backups, RepairAction::replace_backup_and_link, "--drop-old-backups");
-            break;
-        case TargetState::overridden:
-            unless(options.take_over, RepairAction::replace_link, "--take-over");
-            break;
-        case TargetState::stale:
-            step.action = f.backup ? RepairAction::unlink_and_restore : RepairAction::unlink;
-            break;
-        case TargetState::orphaned_backup:
-            if (!f.occupied)
-                step.action = RepairAction::restore_backup;
-            else
-                unless(options.drop_old_backups, RepairAction::drop_backup, "--drop-old-backups");
-            break;
-    }
-    return step;
-}
-
-}  // namespace
-
-std::vector<RepairStep> plan_repair(const Verdict& verdict, const RepairOptions& options) {
+std::vector<RepairStep> repair_steps(const Verdict& verdict, const StepRules& rules) {
     std::vector<RepairStep> steps;
     for (const Finding& folder : verdict.missing_folders)
-        steps.push_back({verdict.container, RepairAction::create_folder, folder, {}});
-    for (const Finding& f : verdict.problems) steps.push_back(decide(verdict.container, f, options));
+        steps.push_back({verdict.container, {StepKind::create_folder}, folder});
+    for (const Finding& f : verdict.problems) {
+        // A stale link is no file of the container: it only ever goes.
+        const JobMode goal = verdict.active && f.state != TargetState::stale ? JobMode::link : JobMode::unlink;
+        steps.push_back({verdict.container, decide(f.view, goal, rules), f});
+    }
     return steps;
+}
+
+std::vector<RepairStep> plan_repair(const Verdict& verdict, const RepairOptions& options) {
+    return repair_steps(verdict, repair_rules(options));
 }
 
 JobMessages apply_repair_step(FileSystem& fs, const RepairStep& step) {
     JobMessages messages;
-    const FileTarget& file = step.finding.file;
+    const Finding& f = step.finding;
     try {
-        switch (step.action) {
-            case RepairAction::create_folder: fs.create_dirs(step.finding.target_folder); break;
-            case RepairAction::replace_backup_and_link:
-                fs.remove_file(file.backup);
-                link_file(fs, file, messages);
-                break;
-            case RepairAction::link:
-                fs.create_dirs(step.finding.target_folder);
-                link_file(fs, file, messages);
-                break;
-            case RepairAction::backup_and_link:
-            case RepairAction::replace_link: link_file(fs, file, messages); break;
-            case RepairAction::unlink:
-            case RepairAction::unlink_and_restore: unlink_file(fs, file, messages); break;
-            case RepairAction::restore_backup: fs.rename_no_replace(file.backup, file.target); break;
-            case RepairAction::drop_backup: fs.remove_file(file.backup); break;
-            case RepairAction::leave: break;
-        }
+        if (step.step.kind == StepKind::create_folder || step.step.kind == StepKind::link)
+            fs.create_dirs(f.target_folder);
+        if (step.step.kind == StepKind::create_folder) return messages;
     } catch (const FsError& e) {
-        messages.push_back(error_line(file.name.empty() ? step.finding.path : file.name, e.what()));
+        messages.push_back(error_line(f.file.name.empty() ? f.path : f.file.name, e.what()));
+        return messages;
     }
+    if (step.step.kind == StepKind::leave) return messages;
+    const std::unique_ptr<FolderSteps> folder = fs.open_folder(f.target_folder);
+    carry_out(*folder, f.file, step.step, messages);
     return messages;
+}
+
+RepairOutcome repair_containers(FileSystem& fs, const ContainerList& all, const std::vector<const Container*>& chosen,
+                                const RepairOptions& options, bool dry_run, RepairListener& listener,
+                                std::mutex* file_step_lock) {
+    ContainerIndex owners(all);
+    std::vector<std::vector<RepairStep>> plans;
+    for (const Container* c : chosen) plans.push_back(plan_repair(verify_container(fs, owners, *c), options));
+
+    RepairOutcome outcome;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const std::vector<RepairStep>& plan = plans[i];
+        const Container& c = *chosen[i];
+        if (!plan.empty()) listener.container_started(c);
+        int mended = 0;
+        int left = 0;
+        int failed = 0;
+        for (const RepairStep& s : plan) {
+            JobMessages errors;
+            if (s.step.kind == StepKind::leave) {
+                ++left;
+            } else if (dry_run) {
+                ++mended;
+            } else {
+                if (listener.stop_requested()) {
+                    outcome.stopped = true;
+                    break;
+                }
+                const auto guard = file_step_lock ? std::unique_lock(*file_step_lock) : std::unique_lock<std::mutex>();
+                errors = apply_repair_step(fs, s);
+                ++(errors.empty() ? mended : failed);
+            }
+            listener.step_done(s, errors);
+        }
+        outcome.mended += mended;
+        outcome.left += left;
+        outcome.failed += failed;
+        if (outcome.stopped) break;
+        listener.container_done(c, mended, left, failed);
+    }
+    return outcome;
 }
 
 }  // namespace varnholt

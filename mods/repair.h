@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mods/job_message.h"
+#include "mods/step.h"
 #include "mods/verify.h"
 #include "platform/file_system.h"
 
@@ -20,35 +21,56 @@ struct RepairOptions {
     bool take_over = false;
 };
 
-enum class RepairAction {
-    create_folder,            // a missing game folder of an active container is made
-    link,                     // missing: the link is made; a backup beside it stays
-    backup_and_link,          // replaced, no backup: the file becomes NAME.orig, then the link
-    replace_backup_and_link,  // replaced, with a backup (drop_old_backups): the old backup goes
-    replace_link,             // overridden (take_over): the other link is replaced
-    unlink,                   // stale: the link is deleted
-    unlink_and_restore,       // stale: the link is deleted and NAME.orig becomes NAME again
-    restore_backup,           // orphaned backup, nothing in front: NAME.orig becomes NAME again
-    drop_backup,              // orphaned backup behind a file (drop_old_backups): it is deleted
-    leave,                    // left as it is: the only way on deletes or overwrites something
-};
-
-// "create-folder", "link", ...
-const char* repair_action_name(RepairAction action);
+// The rules of the steps repair chooses with these options.
+StepRules repair_rules(const RepairOptions& options);
 
 struct RepairStep {
     const Container* container;
-    RepairAction action;
+    Step step;
     Finding finding;  // the problem it mends (create_folder: only path and target_folder)
-    // leave: the option that would do it, "--drop-old-backups" or "--take-over"
-    std::string option;
 };
 
+// "create-folder", "link", ...; every step that leaves a file as it is, "leave".
+const char* repair_action_name(const Step& step);
+
 // The least change that puts the container back the way an activation leaves it (or, for one
-// that is not active, as a deactivation leaves it), from a verdict of verify_container.
+// that is not active, as a deactivation leaves it), from a verdict of verify_container: the
+// steps decide() chooses for each problem under `rules`.
 std::vector<RepairStep> plan_repair(const Verdict& verdict, const RepairOptions& options);
+// The same under any rules: with the job's, the steps the job itself would take.
+std::vector<RepairStep> repair_steps(const Verdict& verdict, const StepRules& rules);
 
 // Carries out one step (leave does nothing). Never throws: failures are returned as error lines.
 JobMessages apply_repair_step(FileSystem& fs, const RepairStep& step);
+
+// Told of each step of a repair, and asked whether to go on.
+class RepairListener {
+public:
+    virtual ~RepairListener() = default;
+    // Before the first step of a container that has any.
+    virtual void container_started(const Container&) {}
+    // A step: left, carried out (with its failures in `errors`), or only planned (dry run).
+    virtual void step_done(const RepairStep& step, const JobMessages& errors) = 0;
+    // After the last step of each container, with its counts (all 0: nothing to repair).
+    virtual void container_done(const Container&, int /*mended*/, int /*left*/, int /*failed*/) {}
+    // Asked before each step that changes something.
+    virtual bool stop_requested() { return false; }
+};
+
+// What a repair came to.
+struct RepairOutcome {
+    int mended = 0;  // carried out (or, in a dry run, to be)
+    int left = 0;    // left as they are: the only way on deletes or overwrites something
+    int failed = 0;
+    bool stopped = false;
+    bool nothing_to_do() const { return mended + left + failed == 0; }
+};
+
+// Verifies and repairs the containers, in this order. Every step is decided before the first
+// is carried out, so that a dry run shows exactly those. `file_step_lock`, when given, is held
+// while one step runs.
+RepairOutcome repair_containers(FileSystem& fs, const ContainerList& all, const std::vector<const Container*>& chosen,
+                                const RepairOptions& options, bool dry_run, RepairListener& listener,
+                                std::mutex* file_step_lock = nullptr);
 
 }  // namespace varnholt

@@ -1,10 +1,8 @@
 #include "mods/verify.h"
 
-#include <set>
+#include <unordered_set>
 
 #include "mods/folder_walk.h"
-#include "mods/job_targets.h"
-#include "mods/link_owner.h"
 #include "platform/win_path.h"
 
 namespace varnholt {
@@ -24,43 +22,53 @@ const char* state_name(TargetState state) {
 namespace {
 
 struct WalkedFolder {
-    std::string rel;           // relative to the container, as the job forms it
+    std::string rel;  // relative to the container, as the job forms it
     std::string target_folder;
-    std::string walked;
-    std::set<std::string> files;
+    std::unordered_set<std::string> files;
 };
 
-std::string rel_path(const std::string& folder_rel, const std::string& name) {
-    return shown_path(folder_rel == "." ? name : winpath::join(folder_rel, name));
+TargetState state_of(const TargetView& view) {
+    switch (view.at) {
+        case TargetKind::nothing: return TargetState::missing;
+        case TargetKind::entry: return TargetState::replaced;
+        case TargetKind::link: return view.link == LinkOwner::own_file ? TargetState::linked : TargetState::overridden;
+    }
+    return TargetState::missing;
 }
 
 // Links in a counterpart folder, other than at the container's own files, that point into
 // the container at something that is not there.
-void find_stale(FileSystem& fs, const ContainerList& all, const Container& c, const WalkedFolder& folder,
-                std::vector<Finding>& out) {
-    if (!fs.is_dir(folder.target_folder)) return;
+void find_stale(FileSystem& fs, const Container& c, const WalkedFolder& folder, std::vector<Finding>& out) {
     std::vector<DirEntry> entries;
     try {
         entries = fs.list_dir(folder.target_folder);
     } catch (const FsError&) {
         return;
     }
-    const std::string container = winpath::normalise(c.path);
+    const std::unique_ptr<FolderSteps> steps = fs.open_folder(folder.target_folder);
     for (const DirEntry& e : entries) {
         if (e.kind != EntryKind::file || folder.files.count(e.name) > 0 || !job_handles_name(e.name)) continue;
+        if (!steps->is_symlink(e.name)) continue;
         const std::string link = winpath::join(folder.target_folder, e.name);
-        if (!fs.is_symlink(link)) continue;
-        const LinkView view = view_link(fs, all, link);
-        if (!view.readable || !lies_inside(view.destination, container) || fs.present(view.destination)) continue;
-        FileTarget file{e.name, view.destination, link, link + ".orig"};
-        out.push_back({rel_path(folder.rel, e.name), TargetState::stale, fs.present(file.backup), false, nullptr,
-                       file, folder.target_folder});
+        std::string destination;
+        try {
+            destination = link_destination(link, steps->read_link(e.name));
+        } catch (const FsError&) {
+            continue;
+        }
+        if (!lies_inside(destination, c.normalised) || fs.present(destination)) continue;
+        Finding f{shown_file_path(folder.rel, e.name), TargetState::stale, false, false, nullptr,
+                  FileTarget{e.name, destination, link, link + BACKUP_SUFFIX}, folder.target_folder, {}};
+        f.view = {TargetKind::link, LinkOwner::own_container, &c, false, steps->present(backup_name(f.file))};
+        f.view.backup_exists = f.view.backup_present && steps->exists(backup_name(f.file));
+        f.backup = f.view.backup_present;
+        out.push_back(std::move(f));
     }
 }
 
 }  // namespace
 
-Verdict verify_container(FileSystem& fs, const ContainerList& all, const Container& c) {
+Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container& c) {
     Verdict verdict;
     verdict.container = &c;
     if (c.refusal) return verdict;
@@ -68,35 +76,32 @@ Verdict verify_container(FileSystem& fs, const ContainerList& all, const Contain
     std::vector<WalkedFolder> folders;
     std::vector<Finding> files;  // every file but the linked ones, in walk order
     walk_top_down(fs, c.path, [&](const WalkStep& step) {
-        WalkedFolder folder{winpath::relative(step.path, c.path), target_folder_of(c.path, c.destination, step.path),
-                            step.path, {}};
-        if (!fs.is_dir(folder.target_folder)) {
+        WalkedFolder folder{winpath::relative(step.path, c.path), target_folder_of(c.path, c.destination, step.path), {}};
+        const bool there = fs.is_dir(folder.target_folder);
+        if (!there) {
             Finding missing;
             missing.path = shown_path(folder.rel);
             missing.target_folder = folder.target_folder;
             verdict.missing_folders.push_back(std::move(missing));
         }
+        const std::unique_ptr<FolderSteps> target = fs.open_folder(folder.target_folder);
         for (const std::string& name : step.files) {
             if (!job_handles_name(name)) continue;
             folder.files.insert(name);
             ++verdict.files;
-            Finding f{rel_path(folder.rel, name), TargetState::missing, false, false, nullptr,
-                      file_target_of(step.path, folder.target_folder, name), folder.target_folder};
-            f.backup = fs.present(f.file.backup);
-            if (fs.is_symlink(f.file.target)) {
-                const LinkView view = view_link(fs, all, f.file.target);
-                if (view.readable && view.destination == winpath::normalise(f.file.source)) {
-                    ++verdict.linked;
-                    continue;
-                }
-                f.state = TargetState::overridden;
-                f.owner = view.owner;
-            } else if (fs.present(f.file.target)) {
-                f.state = TargetState::replaced;
+            Finding f{shown_file_path(folder.rel, name), TargetState::missing, false, false, nullptr,
+                      file_target_of(step.path, folder.target_folder, name), folder.target_folder, {}};
+            if (there) f.view = look_at_target(*target, f.file, c, owners);
+            f.state = state_of(f.view);
+            if (f.state == TargetState::linked) {
+                ++verdict.linked;
+                continue;
             }
+            f.backup = f.view.backup_present;
+            f.owner = f.state == TargetState::overridden ? f.view.owner : nullptr;
             files.push_back(std::move(f));
         }
-        folders.push_back(std::move(folder));
+        if (there) folders.push_back(std::move(folder));
         return true;
     });
 
@@ -111,8 +116,13 @@ Verdict verify_container(FileSystem& fs, const ContainerList& all, const Contain
         }
     }
     if (!verdict.active) verdict.missing_folders.clear();
-    for (const WalkedFolder& folder : folders) find_stale(fs, all, c, folder, verdict.problems);
+    for (const WalkedFolder& folder : folders) find_stale(fs, c, folder, verdict.problems);
     return verdict;
+}
+
+Verdict verify_container(FileSystem& fs, const ContainerList& all, const Container& c) {
+    ContainerIndex owners(all);
+    return verify_container(fs, owners, c);
 }
 
 }  // namespace varnholt

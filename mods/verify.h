@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "mods/container_index.h"
 #include "mods/container_list.h"
-#include "mods/file_steps.h"
+#include "mods/job_targets.h"
+#include "mods/target_view.h"
 #include "platform/file_system.h"
 
 namespace varnholt {
@@ -30,6 +32,7 @@ struct Finding {
     const Container* owner = nullptr;  // overridden: the container the link belongs to, when ours
     FileTarget file;                   // the paths the job uses for it
     std::string target_folder;
+    TargetView view;                   // what the state was read from
 };
 
 struct Verdict {
@@ -45,6 +48,7 @@ struct Verdict {
 
 // Looks at every file of the container and at the links in its counterpart folders; changes
 // nothing. A refused container gives no files and no problems.
+Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container& container);
 Verdict verify_container(FileSystem& fs, const ContainerList& all, const Container& container);
 
 }  // namespace varnholt

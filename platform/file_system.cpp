@@ -34,6 +34,7 @@ public:
     bool is_symlink(const std::string& name) override { return fs_.is_symlink(at(name)); }
     std::string read_link(const std::string& name) override { return fs_.read_link(at(name)); }
     void remove_link(const std::string& name) override { fs_.remove_link(at(name)); }
+    void remove_file(const std::string& name) override { fs_.remove_file(at(name)); }
     void rename_no_replace(const std::string& from, const std::string& to) override {
         fs_.rename_no_replace(at(from), at(to));
     }
@@ -42,20 +43,6 @@ public:
     }
     bool create_file_symlink_if_free(const std::string& name, const std::string& target) override {
         return fs_.create_file_symlink_if_free(at(name), target);
-    }
-    bool remove_link_if_any(const std::string& name, std::string* text) override {
-        const std::string path = at(name);
-        std::string read;
-        if (text) {
-            try {
-                read = fs_.read_link(path);
-            } catch (const FsError&) {
-                // not a link, or unreadable: the removal below tells which
-            }
-        }
-        if (!fs_.remove_link_if_any(path)) return false;
-        if (text) *text = std::move(read);
-        return true;
     }
 
 private:

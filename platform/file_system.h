@@ -90,13 +90,12 @@ public:
     virtual bool is_symlink(const std::string& name) = 0;
     virtual std::string read_link(const std::string& name) = 0;
     virtual void remove_link(const std::string& name) = 0;
+    // As FileSystem::remove_file.
+    virtual void remove_file(const std::string& name) = 0;
     // Both names lie in this folder.
     virtual void rename_no_replace(const std::string& from, const std::string& to) = 0;
     virtual void create_file_symlink(const std::string& name, const std::string& target) = 0;
     virtual bool create_file_symlink_if_free(const std::string& name, const std::string& target) = 0;
-    // As FileSystem::remove_link_if_any. When `text` is given and this answers true, it holds
-    // the deleted link's text, or is empty when that could not be read.
-    virtual bool remove_link_if_any(const std::string& name, std::string* text = nullptr) = 0;
 };
 
 // Everything Varnholt does to the disk goes through this interface.
@@ -135,7 +134,7 @@ public:
     // Creates a symbolic link to a file at `path` whose link text is `target` (its
     // separators become the platform's). Fails when anything is present at `path`.
     virtual void create_file_symlink(const std::string& path, const std::string& target) = 0;
-    // The two steps of a job that come in pairs, for backends that can do each in fewer calls.
+    // The link step of a job that comes in a pair, for backends that can do it in one call.
     //
     // When nothing is present at `path`, creates the link as create_file_symlink does and
     // answers true; when something is present (a broken link too), touches nothing and
@@ -143,14 +142,6 @@ public:
     virtual bool create_file_symlink_if_free(const std::string& path, const std::string& target) {
         if (present(path)) return false;
         create_file_symlink(path, target);
-        return true;
-    }
-    // When the path is a symbolic link (working or broken), deletes it as remove_link does and
-    // answers true; when it is anything else or nothing, touches nothing and answers false.
-    // A failed deletion throws as remove_link does.
-    virtual bool remove_link_if_any(const std::string& path) {
-        if (!is_symlink(path)) return false;
-        remove_link(path);
         return true;
     }
     // The steps on the files of the folder at `path`, which need not exist. Never throws. The

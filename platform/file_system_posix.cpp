@@ -215,14 +215,6 @@ public:
         fail(FsOperation::create_link, "Cannot create link", path, errno);
     }
 
-    bool remove_link_if_any(const std::string& path) override {
-        struct stat st {};
-        if (!stat_path(path, false, st) || !S_ISLNK(st.st_mode)) return false;
-        if (::unlink(native(path, FsOperation::remove_link).c_str()) != 0)
-            fail(FsOperation::remove_link, "Cannot delete link", path, errno);
-        return true;
-    }
-
     std::unique_ptr<FolderSteps> open_folder(const std::string& path) override;
 
     void create_dirs(const std::string& path) override {
@@ -353,22 +345,42 @@ public:
     std::string read_link(const std::string& name) override {
         if (!plain(name)) return joined().read_link(name);
         std::string text;
-        if (read_link_at(fd_, name.c_str(), text) != 0)
+        if (read_link_at(fd_, name.c_str(), text) != 0) {
+            just_read_.clear();
             fail(FsOperation::read_link, "Cannot read link", at(name), errno);
+        }
+        just_read_ = name;
         return text;
     }
 
+    // A link whose text this object has just read, with nothing in between, is that link:
+    // the read was its test. Any other name is looked at first.
     void remove_link(const std::string& name) override {
         if (!plain(name)) return joined().remove_link(name);
+        if (name != just_read_) {
+            struct stat st {};
+            if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
+            if (!S_ISLNK(st.st_mode)) failed_change(FsOperation::remove_link, "Cannot delete link", name, EINVAL);
+        }
+        unlink_link(name);
+    }
+
+    void remove_file(const std::string& name) override {
+        if (!plain(name)) return joined().remove_file(name);
+        just_read_.clear();
         struct stat st {};
         if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
-        if (!S_ISLNK(st.st_mode)) failed_change(FsOperation::remove_link, "Cannot delete link", name, EINVAL);
-        unlink_link(name);
+            failed_change(FsOperation::remove_file, "Cannot delete", name, errno);
+        if (S_ISDIR(st.st_mode)) failed_change(FsOperation::remove_file, "Cannot delete", name, EISDIR);
+        if (S_ISLNK(st.st_mode)) failed_change(FsOperation::remove_file, "Cannot delete", name, EINVAL);
+        if (::unlinkat(fd_, name.c_str(), 0) != 0) failed_change(FsOperation::remove_file, "Cannot delete", name, errno);
+        forget(name);
     }
 
     void rename_no_replace(const std::string& from, const std::string& to) override {
         if (!plain(from) || !plain(to)) return joined().rename_no_replace(from, to);
+        just_read_.clear();
         if (rename_noreplace(fd_, from.c_str(), to.c_str()) != 0) {
             const int error = errno;
             listing_ = Listing::unusable;
@@ -386,6 +398,7 @@ public:
 
     void create_file_symlink(const std::string& name, const std::string& target) override {
         if (!plain(name)) return joined().create_file_symlink(name, target);
+        just_read_.clear();
         if (::symlinkat(native(target, FsOperation::create_link).c_str(), fd_, name.c_str()) != 0)
             failed_change(FsOperation::create_link, "Cannot create link", name, errno);
         if (listing_ == Listing::usable) entries_[name] = DT_LNK;
@@ -393,6 +406,7 @@ public:
 
     bool create_file_symlink_if_free(const std::string& name, const std::string& target) override {
         if (!plain(name)) return joined().create_file_symlink_if_free(name, target);
+        just_read_.clear();
         if (::symlinkat(native(target, FsOperation::create_link).c_str(), fd_, name.c_str()) == 0) {
             searched_ = true;
             if (listing_ == Listing::usable) entries_[name] = DT_LNK;
@@ -401,30 +415,6 @@ public:
         if (errno != EEXIST) failed_change(FsOperation::create_link, "Cannot create link", name, errno);
         if (listing_ == Listing::usable && *listed(name) == listed_absent) listing_ = Listing::unusable;
         return false;
-    }
-
-    // Reading the link text is the test for a link too: readlinkat() fails with EINVAL for
-    // anything else, so that the text costs no call of its own.
-    bool remove_link_if_any(const std::string& name, std::string* text) override {
-        if (!plain(name)) return joined().remove_link_if_any(name, text);
-        if (text) {
-            std::string read;
-            if (read_link_at(fd_, name.c_str(), read) == 0) {
-                searched_ = true;
-                unlink_link(name);
-                *text = std::move(read);
-                return true;
-            }
-            if (errno == EINVAL || errno == ENOENT) {
-                searched_ = true;
-                return false;
-            }
-            // Unreadable for another reason: the link test decides, and the text stays empty.
-        }
-        if (!own_kind_is_link(name)) return false;
-        unlink_link(name);
-        if (text) text->clear();
-        return true;
     }
 
 private:
@@ -457,11 +447,16 @@ private:
     }
 
     void unlink_link(const std::string& name) {
+        just_read_.clear();
         if (::unlinkat(fd_, name.c_str(), 0) != 0)
             failed_change(FsOperation::remove_link, "Cannot delete link", name, errno);
+        forget(name);
+    }
+
+    // Marks a name this object has deleted. Kept as absent rather than erased: a name that
+    // comes back (a backup moved into its place) reuses the entry.
+    void forget(const std::string& name) {
         if (listing_ != Listing::usable) return;
-        // Kept as absent rather than erased: a name that comes back (a backup moved into its
-        // place) reuses the entry.
         const auto it = entries_.find(name);
         if (it != entries_.end()) it->second = listed_absent;
     }
@@ -494,6 +489,7 @@ private:
     const int fd_;
     Listing listing_;
     bool searched_ = false;  // a call on a name has passed the folder's search permission
+    std::string just_read_;  // the name whose link text the last call read
     std::unordered_map<std::string, unsigned char> entries_;
     std::unique_ptr<FolderSteps> joined_;  // the full-path form, for names that are no plain component
 };

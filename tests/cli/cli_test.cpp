@@ -142,12 +142,16 @@ TEST(Cli, JsonShapes) {
 
     const JsonValue plan = parsed(box.run({"deactivate", "B", "--dry-run", "--json"}));
     EXPECT_EQ(plan, JsonValue(Array{Object{{"container", "SavedGames/B"}, {"path", "x.lua"}, {"action", "unlink"}}}));
+    // A's own link is made anew; B's is replaced, and its owner named. The steps come in the
+    // folder's listing order.
     const JsonValue replace = parsed(box.run({"activate", "A", "--dry-run", "--json"}));
     ASSERT_EQ(replace.if_array()->size(), 2U);
     for (const JsonValue& step : *replace.if_array()) {
-        const Object& o = *step.if_object();
-        EXPECT_EQ(o[2].value, JsonValue("replace-link"));
-        EXPECT_EQ(o.back().key, "owner");
+        if ((*step.if_object())[1].value == JsonValue("x.lua"))
+            EXPECT_EQ(step, JsonValue(Object{{"container", "SavedGames/A"}, {"path", "x.lua"}, {"action", "replace-link"},
+                                             {"owner", "SavedGames/B"}}));
+        else
+            EXPECT_EQ(step, JsonValue(Object{{"container", "SavedGames/A"}, {"path", "y.lua"}, {"action", "relink"}}));
     }
 
     const JsonValue conflicts = parsed(box.run({"conflicts", "--json"}));

@@ -18,10 +18,10 @@ public:
     bool is_symlink(const std::string&) override { return false; }
     std::string read_link(const std::string& name) override { throw FsError("no " + name); }
     void remove_link(const std::string& name) override { throw FsError("no " + name); }
+    void remove_file(const std::string& name) override { throw FsError("no " + name); }
     void rename_no_replace(const std::string& from, const std::string&) override { throw FsError("no " + from); }
     void create_file_symlink(const std::string& name, const std::string&) override { refuse(name); }
     bool create_file_symlink_if_free(const std::string& name, const std::string&) override { refuse(name); }
-    bool remove_link_if_any(const std::string&, std::string*) override { return false; }
 
 private:
     [[noreturn]] static void refuse(const std::string& name) {

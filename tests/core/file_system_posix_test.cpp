@@ -133,7 +133,7 @@ TEST_F(PosixFileSystemTest, LinkTextsAreReadAndOnlyOrdinaryFilesDeleted) {
     EXPECT_EQ(read_tree(dir.path() / "game"), (test::Tree{"broken->nowhere", "d/", "x.lua->../mod/x.lua"}));
 }
 
-TEST_F(PosixFileSystemTest, TheCombinedStepsTouchNothingThatIsTheWrongKind) {
+TEST_F(PosixFileSystemTest, TheCombinedStepTouchesNothingThatIsTheWrongKind) {
     write_tree(dir.path(), {"mod/x=mod", "game/file=game", "game/folder/", "game/broken->nowhere",
                             "game/link->../mod/x"});
     for (const char* taken : {"file", "folder", "broken", "link"}) {
@@ -141,13 +141,8 @@ TEST_F(PosixFileSystemTest, TheCombinedStepsTouchNothingThatIsTheWrongKind) {
     }
     EXPECT_TRUE(fs.create_file_symlink_if_free(win("game\\free"), win("mod\\x")));
     EXPECT_THROW(fs.create_file_symlink_if_free(win("game\\file\\below"), win("mod\\x")), FsError);
-
-    for (const char* not_a_link : {"file", "folder", "missing"})
-        EXPECT_FALSE(fs.remove_link_if_any(win("game\\") + not_a_link)) << not_a_link;
-    EXPECT_TRUE(fs.remove_link_if_any(win("game\\broken")));
-    EXPECT_TRUE(fs.remove_link_if_any(win("game\\link")));
-    EXPECT_EQ(read_tree(dir.path() / "game"),
-              (test::Tree{"file=game", "folder/", "free->" + dir.str("mod/x")}));
+    EXPECT_EQ(read_tree(dir.path() / "game"), (test::Tree{"broken->nowhere", "file=game", "folder/",
+                                                          "free->" + dir.str("mod/x"), "link->../mod/x"}));
     EXPECT_EQ(read_tree(dir.path() / "mod"), (test::Tree{"x=mod"}));
 }
 
@@ -231,7 +226,7 @@ TEST_F(PosixFolderStepsTest, AnswerAsTheFullPathsDo) {
     for (const std::string form : forms) {
         const std::unique_ptr<FolderSteps> steps = open(form, win("nowhere"));
         EXPECT_FALSE(steps->present("file")) << form;
-        EXPECT_FALSE(steps->remove_link_if_any("file")) << form;
+        EXPECT_THROW(steps->remove_link("file"), FsError) << form;
         EXPECT_THROW(steps->create_file_symlink("file", "x"), FsError) << form;
     }
 }
@@ -265,17 +260,23 @@ TEST_F(PosixFolderStepsTest, NothingIsReplacedAndOnlyLinksAreDeleted) {
                 EXPECT_EQ(e.operation(), FsOperation::remove_link);
                 EXPECT_EQ(e.path(), win("game\\") + not_a_link);
             }
-            std::string text = "untouched";
-            EXPECT_FALSE(steps->remove_link_if_any(not_a_link, &text)) << form << " " << not_a_link;
-            EXPECT_EQ(text, "untouched");
+            // A failed read is no look that a deletion may rest on.
+            EXPECT_THROW(steps->read_link(not_a_link), FsError) << form << " " << not_a_link;
+            EXPECT_THROW(steps->remove_link(not_a_link), FsError) << form << " " << not_a_link;
         }
+        // Nor is a read of another name, or one before a change.
+        EXPECT_EQ(steps->read_link("broken"), "nowhere") << form;
+        EXPECT_THROW(steps->remove_link("file"), FsError) << form;
+        EXPECT_EQ(steps->read_link("broken"), "nowhere") << form;
+        EXPECT_FALSE(steps->create_file_symlink_if_free("folder", "x")) << form;
+        EXPECT_THROW(steps->remove_link("folder"), FsError) << form;
         EXPECT_EQ(read_tree(dir.path()), tree) << form;
 
-        std::string text;
-        EXPECT_TRUE(steps->remove_link_if_any("broken", &text)) << form;
-        EXPECT_EQ(text, "nowhere");
-        EXPECT_TRUE(steps->remove_link_if_any("to_folder", &text)) << form;
-        EXPECT_EQ(text, "folder");
+        // A link's text read, then the link deleted: the read was its look.
+        EXPECT_EQ(steps->read_link("broken"), "nowhere") << form;
+        steps->remove_link("broken");
+        EXPECT_EQ(steps->read_link("to_folder"), "folder") << form;
+        steps->remove_link("to_folder");
         EXPECT_EQ(read_tree(dir.path()), (test::Tree{"game/", "game/file=game", "game/folder/", "game/folder/in=f"}))
             << form;
         std::filesystem::remove_all(dir.path() / "game");
@@ -303,9 +304,8 @@ TEST_F(PosixFolderStepsTest, AnswersFollowTheStepsOwnChanges) {
             EXPECT_EQ(steps->present(c.name), c.present) << form << " " << c.name;
             EXPECT_EQ(steps->is_symlink(c.name), c.is_symlink) << form << " " << c.name;
         }
-        std::string text;
-        EXPECT_TRUE(steps->remove_link_if_any("x.lua", &text));
-        EXPECT_EQ(text, dir.str("mod/x.lua"));
+        EXPECT_EQ(steps->read_link("x.lua"), dir.str("mod/x.lua"));
+        steps->remove_link("x.lua");
         steps->rename_no_replace("x.lua.orig", "x.lua");
         EXPECT_TRUE(steps->exists("x.lua")) << form;
         EXPECT_FALSE(steps->present("x.lua.orig")) << form;

@@ -16,7 +16,7 @@ using test::Where;
 std::vector<std::string> shown(const std::vector<PlanStep>& steps) {
     std::vector<std::string> out;
     for (const PlanStep& s : steps) {
-        std::string line = s.container->reference() + ": " + action_name(s.action) + " " + s.path;
+        std::string line = s.container->reference() + ": " + step_name(s.step) + " " + s.path;
         if (s.owner) line += " <- " + s.owner->reference();
         out.push_back(line);
     }
@@ -89,7 +89,8 @@ TEST_P(JobPlan, EveryActionInTheJobsOrderAndNothingChanges) {
         // Within a folder the job goes in listing order: sorted here, so that the order is known.
         test::SortedListing fs(box.fs(), /*descending=*/false);
         const ContainerList all = box.list(fs);
-        EXPECT_EQ(shown(plan_job(fs, all, ContainerSandbox::pick(all, c.containers), c.mode)), c.plan) << c.name;
+        EXPECT_EQ(shown(plan_job(fs, all, entries_of(ContainerSandbox::pick(all, c.containers), c.mode))), c.plan)
+            << c.name;
         EXPECT_EQ(box.tree(), before) << c.name << ": the plan changed something";
     }
 }

@@ -57,7 +57,7 @@ struct Sandbox {
     }
 
     void run(FileSystem& fs, JobMode mode, std::vector<ContainerRef> rows = {{PairId::saved_games, "Mod"}}) {
-        run_job(fs, host, rows, mode);
+        run_job(fs, host, requests_of(rows, mode));
     }
 };
 
@@ -352,7 +352,7 @@ TEST_P(LinkJob, AnEntryThatCannotBeNamedIsLeftOutAloneWithOneLine) {
                                                     "success: Vorgang abgeschlossen."}));
     // The scan shows the container, without a word about the entry.
     EXPECT_EQ(scan_source(fs, PairId::saved_games, dir.str("src"), dir.str("game")),
-              (std::vector<ModRow>{{PairId::saved_games, "SavedGames|Mod", "SavedGames", "Mod", true}}));
+              (std::vector<ModRow>{{{PairId::saved_games, "Mod"}, true}}));
 }
 
 // Notes for each call of the clean-up whether another thread could take the lock now.
@@ -399,7 +399,9 @@ TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneFolderAtATime) {
     std::mutex lock;
     test::SortedListing sorted(native_file_system(), false);
     LockProbe probe(sorted, lock, dir.str("game"));
-    run_job(probe, host, {{PairId::saved_games, "Mod"}}, JobMode::unlink, &lock);
+    JobControl control;
+    control.file_step_lock = &lock;
+    run_job(probe, host, requests_of({{PairId::saved_games, "Mod"}}, JobMode::unlink), control);
     EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"C/", "C/keep=game"}));
     EXPECT_EQ(probe.seen, (std::vector<std::string>{"remove B held", "remove A held", "remove C held", "list C held",
                                                     "remove D held", "remove game held", "list game held"}));

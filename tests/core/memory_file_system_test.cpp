@@ -119,7 +119,6 @@ TEST_F(MemoryFileSystemTest, RefusalsChangeNothing) {
         EXPECT_EQ(tree(), before) << c.name;
     }
     EXPECT_FALSE(fs.create_file_symlink_if_free("C:\\m\\broken", "d\\f"));
-    EXPECT_FALSE(fs.remove_link_if_any("C:\\m\\d\\f"));
     EXPECT_EQ(tree(), before);
 }
 

@@ -15,7 +15,7 @@ using test::Where;
 
 std::vector<std::pair<std::string, bool>> names_and_states(const std::vector<ModRow>& rows) {
     std::vector<std::pair<std::string, bool>> out;
-    for (const ModRow& row : rows) out.emplace_back(row.name, row.active);
+    for (const ModRow& row : rows) out.emplace_back(row.ref.name, row.active);
     return out;
 }
 
@@ -38,7 +38,7 @@ TEST_P(ModScan, ListsFolderEntriesInCodePointOrder) {
     using Expected = std::vector<std::pair<std::string, bool>>;
     EXPECT_EQ(names_and_states(rows), (Expected{{"B", false}, {"Z", false}, {"a", true}, {"b", false},
                                                 {"linked", true}, {"é", false}, {"ｚ", false}, {"😀", false}}));
-    EXPECT_EQ(rows.front(), (ModRow{PairId::dcs_root, "DCS Root|B", "DCS Root", "B", false}));
+    EXPECT_EQ(rows.front(), (ModRow{{PairId::dcs_root, "B"}, false}));
 }
 
 struct SkipCase {
@@ -82,7 +82,7 @@ TEST_P(ModScan, ProbeFailureShowsTheContainerReady) {
     FaultyFileSystem fs(dir.fs());
     fs.fail_on(FaultyFileSystem::Op::list_dir, "A");
     EXPECT_EQ(scan_source(fs, PairId::saved_games, dir.str("src"), dir.str("game")),
-              (std::vector<ModRow>{{PairId::saved_games, "SavedGames|A", "SavedGames", "A", false}}));
+              (std::vector<ModRow>{{{PairId::saved_games, "A"}, false}}));
 }
 
 }  // namespace

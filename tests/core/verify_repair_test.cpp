@@ -28,11 +28,14 @@ std::vector<std::string> shown(const Verdict& v) {
     return out;
 }
 
+// The command line's option that takes a left step further.
+const char* option_of(Hold hold) { return hold == Hold::foreign_link ? "--take-over" : "--drop-old-backups"; }
+
 std::vector<std::string> shown(const std::vector<RepairStep>& steps) {
     std::vector<std::string> out;
     for (const RepairStep& s : steps) {
-        std::string line = std::string(repair_action_name(s.action)) + " " + s.finding.path;
-        if (!s.option.empty()) line += " (" + s.option + ")";
+        std::string line = std::string(repair_action_name(s.step)) + " " + s.finding.path;
+        if (s.step.hold != Hold::none) line += std::string(" (") + option_of(s.step.hold) + ")";
         out.push_back(line);
     }
     return out;

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
             for (;;) ::pause();
     });
     PrintingHost host({argv[2], argv[3]});
-    varnholt::run_job(fs, host, {{varnholt::PairId::saved_games, argv[4]}}, mode);
+    varnholt::run_job(fs, host, varnholt::requests_of({{varnholt::PairId::saved_games, argv[4]}}, mode));
     std::fflush(stdout);
     return 0;
 }

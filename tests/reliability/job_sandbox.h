@@ -21,7 +21,7 @@ struct JobSandbox {
     // Runs one job over the "SavedGames" container of this name and returns its log lines.
     std::vector<std::string> run(FileSystem& fs, JobMode mode, const std::string& container = "Mod") {
         host.calls.clear();
-        run_job(fs, host, {{PairId::saved_games, container}}, mode);
+        run_job(fs, host, requests_of({{PairId::saved_games, container}}, mode));
         return host.log_lines();
     }
     std::vector<std::string> run(JobMode mode, const std::string& container = "Mod") {

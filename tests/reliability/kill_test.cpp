@@ -100,7 +100,7 @@ protected:
         test::NotifyingFileSystem fs(native_file_system(), [&changes] { ++changes; });
         test::RecordingJobHost host;
         host.pairs["SavedGames"] = {dir.str("s"), dir.str("game")};
-        run_job(fs, host, {{PairId::saved_games, "M"}}, mode);
+        run_job(fs, host, requests_of({{PairId::saved_games, "M"}}, mode));
         EXPECT_EQ(host.log_lines().back(), "success: Vorgang abgeschlossen.");
         return changes;
     }

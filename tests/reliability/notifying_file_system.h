@@ -29,11 +29,6 @@ public:
         change([&] { made = inner_.create_file_symlink_if_free(path, target); });
         return made;
     }
-    bool remove_link_if_any(const std::string& path) override {
-        bool removed = false;
-        change([&] { removed = inner_.remove_link_if_any(path); });
-        return removed;
-    }
     void create_dirs(const std::string& path) override {
         change([&] { inner_.create_dirs(path); });
     }

@@ -34,7 +34,11 @@ Tree ContainerSandbox::tree() const {
     return out;
 }
 
-ContainerList ContainerSandbox::list(FileSystem& fs) { return list_containers(fs, host); }
+ContainerList ContainerSandbox::list(FileSystem& fs) {
+    PathTexts texts;
+    for (const PathPair& pair : PATH_PAIRS) texts[static_cast<std::size_t>(pair.id)] = host.pairs[std::string(pair.category)];
+    return list_containers(fs, texts);
+}
 
 std::vector<const Container*> ContainerSandbox::pick(const ContainerList& all,
                                                      const std::vector<std::string>& references) {

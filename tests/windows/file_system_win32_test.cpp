@@ -271,7 +271,7 @@ TEST_F(Win32FileSystemTest, FolderStepsAnswerAndFailAsTheFullPathsDo) {
         EXPECT_EQ(steps->exists(name), fs.exists(at(name))) << name;
         EXPECT_EQ(steps->present(name), fs.present(at(name))) << name;
         EXPECT_EQ(steps->is_symlink(name), fs.is_symlink(at(name))) << name;
-        EXPECT_FALSE(steps->remove_link_if_any(name)) << name;
+        EXPECT_THROW(steps->remove_link(name), FsError) << name;
     }
     try {
         steps->rename_no_replace("x.lua", "taken");

@@ -1,0 +1,161 @@
+#include "mods/foresight_file_system.h"
+
+#include <system_error>
+#include <unordered_set>
+
+#include "platform/win_path.h"
+
+namespace varnholt {
+
+namespace {
+
+// The folder and the name of a path, the folder normalised as the job's paths are.
+struct Place {
+    std::string folder;
+    std::string name;
+};
+
+Place place_of(const std::string& path) {
+    const std::string normalised = winpath::normalise(path);
+    const std::string_view name = winpath::last_component(normalised);
+    return {winpath::normalise(std::string_view(normalised).substr(0, normalised.size() - name.size())),
+            std::string(name)};
+}
+
+[[noreturn]] void refuse(FsOperation operation, const char* what, const std::string& path, std::errc error) {
+    const std::error_code code = std::make_error_code(error);
+    throw FsError(std::string(what) + " '" + path + "': " + code.message(), operation, path, code);
+}
+
+}  // namespace
+
+const ForesightFileSystem::Entry* ForesightFileSystem::changed(const std::string& path) const {
+    if (folders_.empty()) return nullptr;
+    const Place place = place_of(path);
+    const auto folder = folders_.find(place.folder);
+    if (folder == folders_.end()) return nullptr;
+    const auto entry = folder->second.find(place.name);
+    return entry == folder->second.end() ? nullptr : &entry->second;
+}
+
+void ForesightFileSystem::set(const std::string& path, Entry entry) {
+    Place place = place_of(path);
+    folders_[std::move(place.folder)][std::move(place.name)] = std::move(entry);
+}
+
+ForesightFileSystem::Entry ForesightFileSystem::entry_at(const std::string& path) {
+    if (const Entry* entry = changed(path)) return *entry;
+    if (inner_.is_symlink(path)) {
+        try {
+            return {Kind::link, inner_.read_link(path)};
+        } catch (const FsError&) {
+            return {Kind::link, {}};
+        }
+    }
+    if (inner_.is_dir(path)) return {Kind::folder, {}};
+    return {inner_.present(path) ? Kind::file : Kind::nothing, {}};
+}
+
+// A link the dry run itself makes counts as there: it leads to a container's file.
+bool ForesightFileSystem::exists(const std::string& path) {
+    if (const Entry* entry = changed(path)) return entry->kind != Kind::nothing;
+    return inner_.exists(path);
+}
+
+bool ForesightFileSystem::present(const std::string& path) {
+    if (const Entry* entry = changed(path)) return entry->kind != Kind::nothing;
+    return inner_.present(path);
+}
+
+bool ForesightFileSystem::is_symlink(const std::string& path) {
+    if (const Entry* entry = changed(path)) return entry->kind == Kind::link;
+    return inner_.is_symlink(path);
+}
+
+bool ForesightFileSystem::is_dir(const std::string& path) {
+    if (const Entry* entry = changed(path)) return entry->kind == Kind::folder;
+    return inner_.is_dir(path);
+}
+
+std::vector<DirEntry> ForesightFileSystem::list_dir(const std::string& path) {
+    if (const Entry* entry = changed(path); entry && entry->kind != Kind::folder)
+        refuse(FsOperation::list_folder, "Cannot list", path,
+               entry->kind == Kind::nothing ? std::errc::no_such_file_or_directory : std::errc::not_a_directory);
+    std::vector<DirEntry> listed;
+    if (const Entry* entry = changed(path); !entry || inner_.is_dir(path)) listed = inner_.list_dir(path);
+    const auto folder = folders_.find(winpath::normalise(path));
+    if (folder == folders_.end()) return listed;
+    const Changes& changes = folder->second;
+    const auto kind_of = [](const Entry& entry) { return entry.kind == Kind::folder ? EntryKind::folder : EntryKind::file; };
+    std::vector<DirEntry> out;
+    std::unordered_set<std::string_view> was_listed;
+    for (DirEntry& e : listed) {
+        const auto change = changes.find(e.name);
+        if (change == changes.end()) {
+            out.push_back(std::move(e));
+            continue;
+        }
+        was_listed.insert(change->first);
+        if (change->second.kind != Kind::nothing) out.push_back({std::move(e.name), kind_of(change->second)});
+    }
+    for (const auto& [name, entry] : changes)
+        if (entry.kind != Kind::nothing && was_listed.count(name) == 0) out.push_back({name, kind_of(entry)});
+    return out;
+}
+
+void ForesightFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
+    const Entry moved = entry_at(from);
+    if (moved.kind == Kind::nothing) refuse(FsOperation::rename, "Cannot rename", from, std::errc::no_such_file_or_directory);
+    if (present(to)) refuse(FsOperation::rename, "Cannot rename", from, std::errc::file_exists);
+    set(to, moved);
+    set(from, {Kind::nothing, {}});
+}
+
+void ForesightFileSystem::remove_link(const std::string& path) {
+    if (!is_symlink(path)) refuse(FsOperation::remove_link, "Cannot delete link", path, std::errc::invalid_argument);
+    set(path, {Kind::nothing, {}});
+}
+
+std::string ForesightFileSystem::read_link(const std::string& path) {
+    if (const Entry* entry = changed(path)) {
+        if (entry->kind != Kind::link) refuse(FsOperation::read_link, "Cannot read link", path, std::errc::invalid_argument);
+        return entry->link_text;
+    }
+    return inner_.read_link(path);
+}
+
+void ForesightFileSystem::remove_file(const std::string& path) {
+    const Entry entry = entry_at(path);
+    if (entry.kind != Kind::file)
+        refuse(FsOperation::remove_file, "Cannot delete", path,
+               entry.kind == Kind::nothing ? std::errc::no_such_file_or_directory : std::errc::invalid_argument);
+    set(path, {Kind::nothing, {}});
+}
+
+void ForesightFileSystem::create_file_symlink(const std::string& path, const std::string& target) {
+    if (present(path)) refuse(FsOperation::create_link, "Cannot create link", path, std::errc::file_exists);
+    if (!is_dir(place_of(path).folder))
+        refuse(FsOperation::create_link, "Cannot create link", path, std::errc::no_such_file_or_directory);
+    set(path, {Kind::link, target});
+}
+
+void ForesightFileSystem::create_dirs(const std::string& path) {
+    if (is_dir(path)) return;
+    if (present(path)) refuse(FsOperation::create_folders, "Cannot create folder", path, std::errc::file_exists);
+    const Place place = place_of(path);
+    if (!place.name.empty() && place.folder != winpath::normalise(path)) create_dirs(place.folder);
+    set(path, {Kind::folder, {}});
+}
+
+void ForesightFileSystem::remove_empty_dir(const std::string& path) {
+    if (!is_dir(path)) refuse(FsOperation::remove_folder, "Cannot remove folder", path, std::errc::no_such_file_or_directory);
+    if (!list_dir(path).empty())
+        refuse(FsOperation::remove_folder, "Cannot remove folder", path, std::errc::directory_not_empty);
+    set(path, {Kind::nothing, {}});
+}
+
+void ForesightFileSystem::write_file(const std::string& path, std::string_view) {
+    refuse(FsOperation::write_file, "Cannot write", path, std::errc::read_only_file_system);
+}
+
+}  // namespace varnholt

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/file_system.h"
+
+namespace varnholt {
+
+// A file system that changes nothing. Its answers are those of the inner one with the changes
+// made through it applied; the changes themselves are only remembered. A job run on it meets
+// every file as the real job would, the effect of its own earlier steps included: that is the
+// dry run, with the job's own code. What the inner one would refuse (a rename onto a taken
+// name, removing a folder that holds entries) is refused the same way; failures of the disk
+// itself (access, space) are not foreseen.
+//
+// Paths are told apart by their normalised text, as the job forms them. A folder that is
+// renamed or removed keeps what lies below it in the inner answers: the job never looks
+// below a folder it moved aside.
+class ForesightFileSystem final : public FileSystem {
+public:
+    explicit ForesightFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    bool exists(const std::string& path) override;
+    bool present(const std::string& path) override;
+    bool is_symlink(const std::string& path) override;
+    bool is_dir(const std::string& path) override;
+    std::vector<DirEntry> list_dir(const std::string& path) override;
+    void rename_no_replace(const std::string& from, const std::string& to) override;
+    void remove_link(const std::string& path) override;
+    std::string read_link(const std::string& path) override;
+    void remove_file(const std::string& path) override;
+    void create_file_symlink(const std::string& path, const std::string& target) override;
+    void create_dirs(const std::string& path) override;
+    void remove_empty_dir(const std::string& path) override;
+    std::string read_file(const std::string& path) override { return inner_.read_file(path); }
+    // Refused: nothing is written.
+    void write_file(const std::string& path, std::string_view bytes) override;
+    std::string absolute(const std::string& path) override { return inner_.absolute(path); }
+
+private:
+    enum class Kind { nothing, file, folder, link };
+    struct Entry {
+        Kind kind;
+        std::string link_text;
+    };
+    // The changed names of one folder.
+    using Changes = std::unordered_map<std::string, Entry>;
+
+    // What stands at the path as far as the changes tell; nothing when they do not touch it.
+    const Entry* changed(const std::string& path) const;
+    void set(const std::string& path, Entry entry);
+    // What stands at the path now, changes applied.
+    Entry entry_at(const std::string& path);
+
+    FileSystem& inner_;
+    std::unordered_map<std::string, Changes> folders_;  // by the folder's normalised path
+};
+
+}  // namespace varnholt

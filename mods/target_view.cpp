@@ -1,0 +1,46 @@
+#include "mods/target_view.h"
+
+#include "platform/win_path.h"
+
+namespace varnholt {
+
+LinkOwner owner_of_link(const FileTarget& file, const std::string& link_text, const Container& self,
+                        ContainerIndex& owners, const Container** owner) {
+    *owner = nullptr;
+    // The job writes the source path as the text: mostly it is exactly that.
+    if (link_text == file.source) {
+        *owner = &self;
+        return LinkOwner::own_file;
+    }
+    const std::string destination = link_destination(file.target, link_text);
+    if (destination == winpath::normalise(file.source)) {
+        *owner = &self;
+        return LinkOwner::own_file;
+    }
+    if (lies_inside(destination, self.normalised)) {
+        *owner = &self;
+        return LinkOwner::own_container;
+    }
+    *owner = owners.owner_of(destination);
+    return *owner ? LinkOwner::other_container : LinkOwner::not_ours;
+}
+
+TargetView look_at_target(FolderSteps& folder, const FileTarget& file, const Container& self, ContainerIndex& owners) {
+    TargetView view;
+    const std::string backup = backup_name(file);
+    if (folder.is_symlink(file.name)) {
+        view.at = TargetKind::link;
+        try {
+            view.link = owner_of_link(file, folder.read_link(file.name), self, owners, &view.owner);
+        } catch (const FsError&) {
+            view.link = LinkOwner::not_ours;
+        }
+    } else if (folder.present(file.name)) {
+        view.at = TargetKind::entry;
+    }
+    view.backup_present = folder.present(backup);
+    view.backup_exists = view.backup_present && folder.exists(backup);
+    return view;
+}
+
+}  // namespace varnholt
