@@ -21,12 +21,15 @@ std::vector<RepairStep> repair_steps(const Verdict& verdict, const StepRules& ru
     std::vector<RepairStep> steps;
     for (const Finding& folder : verdict.missing_folders)
         steps.push_back({verdict.container, {StepKind::create_folder}, folder});
-    for (const Finding& f : verdict.problems) {
-        // A stale link is no file of the container: it only ever goes.
-        const JobMode goal = verdict.active && f.state != TargetState::stale ? JobMode::link : JobMode::unlink;
-        steps.push_back({verdict.container, decide(f.view, goal, rules), f});
-    }
+    for (const Finding& f : verdict.problems)
+        steps.push_back({verdict.container, repair_choice(f, verdict.active, rules), f});
     return steps;
+}
+
+Step repair_choice(const Finding& finding, bool active, const StepRules& rules) {
+    // A stale link is no file of the container.
+    const bool towards_linked = active && finding.state != TargetState::stale;
+    return decide(finding.view, towards_linked ? JobMode::link : JobMode::unlink, rules);
 }
 
 std::vector<RepairStep> plan_repair(const Verdict& verdict, const RepairOptions& options) {

@@ -39,6 +39,9 @@ const char* repair_action_name(const Step& step);
 std::vector<RepairStep> plan_repair(const Verdict& verdict, const RepairOptions& options);
 // The same under any rules: with the job's, the steps the job itself would take.
 std::vector<RepairStep> repair_steps(const Verdict& verdict, const StepRules& rules);
+// The step for one file's finding: towards linked for a container that is active, towards
+// unlinked otherwise; a stale link only ever goes.
+Step repair_choice(const Finding& finding, bool active, const StepRules& rules);
 
 // Carries out one step (leave does nothing). Never throws: failures are returned as error lines.
 JobMessages apply_repair_step(FileSystem& fs, const RepairStep& step);

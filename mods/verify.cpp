@@ -68,6 +68,27 @@ void find_stale(FileSystem& fs, const Container& c, const WalkedFolder& folder, 
 
 }  // namespace
 
+void look_at_files(FileSystem& fs, ContainerIndex& owners, const Container& c, const FileLook& look) {
+    walk_top_down(fs, c.path, [&](const WalkStep& step) {
+        const std::string rel = winpath::relative(step.path, c.path);
+        const std::string target_folder = target_folder_of(c.path, c.destination, step.path);
+        const bool there = fs.is_dir(target_folder);
+        if (look.folder_seen) look.folder_seen(rel, target_folder, there);
+        const std::unique_ptr<FolderSteps> target = fs.open_folder(target_folder);
+        for (const std::string& name : step.files) {
+            if (!job_handles_name(name)) continue;
+            Finding f{shown_file_path(rel, name), TargetState::missing, false, false, nullptr,
+                      file_target_of(step.path, target_folder, name), target_folder, {}};
+            if (there) f.view = look_at_target(*target, f.file, c, owners);
+            f.state = state_of(f.view);
+            f.backup = f.view.backup_present;
+            f.owner = f.state == TargetState::overridden ? f.view.owner : nullptr;
+            look.file_seen(f);
+        }
+        return true;
+    });
+}
+
 Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container& c) {
     Verdict verdict;
     verdict.container = &c;
@@ -75,35 +96,27 @@ Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container
 
     std::vector<WalkedFolder> folders;
     std::vector<Finding> files;  // every file but the linked ones, in walk order
-    walk_top_down(fs, c.path, [&](const WalkStep& step) {
-        WalkedFolder folder{winpath::relative(step.path, c.path), target_folder_of(c.path, c.destination, step.path), {}};
-        const bool there = fs.is_dir(folder.target_folder);
+    FileLook look;
+    look.folder_seen = [&](const std::string& rel, const std::string& target_folder, bool there) {
         if (!there) {
             Finding missing;
-            missing.path = shown_path(folder.rel);
-            missing.target_folder = folder.target_folder;
+            missing.path = shown_path(rel);
+            missing.target_folder = target_folder;
             verdict.missing_folders.push_back(std::move(missing));
         }
-        const std::unique_ptr<FolderSteps> target = fs.open_folder(folder.target_folder);
-        for (const std::string& name : step.files) {
-            if (!job_handles_name(name)) continue;
-            folder.files.insert(name);
-            ++verdict.files;
-            Finding f{shown_file_path(folder.rel, name), TargetState::missing, false, false, nullptr,
-                      file_target_of(step.path, folder.target_folder, name), folder.target_folder, {}};
-            if (there) f.view = look_at_target(*target, f.file, c, owners);
-            f.state = state_of(f.view);
-            if (f.state == TargetState::linked) {
-                ++verdict.linked;
-                continue;
-            }
-            f.backup = f.view.backup_present;
-            f.owner = f.state == TargetState::overridden ? f.view.owner : nullptr;
-            files.push_back(std::move(f));
+        // Only a folder that is there can hold stale links.
+        if (there) folders.push_back({rel, target_folder, {}});
+    };
+    look.file_seen = [&](Finding& f) {
+        ++verdict.files;
+        if (!folders.empty() && folders.back().target_folder == f.target_folder) folders.back().files.insert(f.file.name);
+        if (f.state == TargetState::linked) {
+            ++verdict.linked;
+            return;
         }
-        if (there) folders.push_back(std::move(folder));
-        return true;
-    });
+        files.push_back(std::move(f));
+    };
+    look_at_files(fs, owners, c, look);
 
     verdict.active = c.shown_active || verdict.linked > 0;
     for (Finding& f : files) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ struct Verdict {
     std::vector<Finding> problems;
     std::vector<Finding> missing_folders;  // active: game folders an activation would make (path, target_folder)
 };
+
+// Every file of the container as verify sees it, linked ones too, in walk order; changes
+// nothing. `folder_seen` is told of each walked folder first: its path relative to the
+// container, its game folder, and whether that is there.
+struct FileLook {
+    std::function<void(const std::string& rel, const std::string& target_folder, bool there)> folder_seen;
+    std::function<void(Finding&)> file_seen;
+};
+void look_at_files(FileSystem& fs, ContainerIndex& owners, const Container& container, const FileLook& look);
 
 // Looks at every file of the container and at the links in its counterpart folders; changes
 // nothing. A refused container gives no files and no problems.
