@@ -43,12 +43,14 @@ std::string linked_count(const Verdict& verdict) {
 }
 
 std::string finding_words(const Finding& f) {
-    std::string words = state_words(f.state);
-    if (f.state == TargetState::overridden && f.owner) words = "verlinkt auf " + f.owner->name;
-    if (f.state == TargetState::orphaned_backup)
-        words += f.occupied ? ", eine Datei steht davor" : ", nichts steht davor";
-    else if (f.backup)
-        words += ", Backup daneben";
+    const Container* owner = overriding_owner(f);
+    std::string words = owner ? "verlinkt auf " + owner->name : std::string(state_words(f.state));
+    switch (backup_note(f)) {
+        case BackupNote::none: break;
+        case BackupNote::beside: words += ", Backup daneben"; break;
+        case BackupNote::file_in_front: words += ", eine Datei steht davor"; break;
+        case BackupNote::nothing_in_front: words += ", nichts steht davor"; break;
+    }
     return words;
 }
 

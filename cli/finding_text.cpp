@@ -4,12 +4,16 @@ namespace varnholt::cli {
 
 std::string finding_text(const Finding& f) {
     std::string text = state_name(f.state);
-    if (f.state == TargetState::overridden)
-        text += f.owner ? " by " + f.owner->reference() : std::string(" by a link not of ours");
-    if (f.state == TargetState::orphaned_backup)
-        text += f.occupied ? ", a file in front of it" : ", nothing in front of it";
-    else if (f.backup)
-        text += ", backup beside it";
+    if (f.state == TargetState::overridden) {
+        const Container* owner = overriding_owner(f);
+        text += owner ? " by " + owner->reference() : std::string(" by a link not of ours");
+    }
+    switch (backup_note(f)) {
+        case BackupNote::none: break;
+        case BackupNote::beside: text += ", backup beside it"; break;
+        case BackupNote::file_in_front: text += ", a file in front of it"; break;
+        case BackupNote::nothing_in_front: text += ", nothing in front of it"; break;
+    }
     return text;
 }
 

@@ -19,6 +19,11 @@ const char* state_name(TargetState state) {
     return "?";
 }
 
+BackupNote backup_note(const Finding& f) {
+    if (f.state == TargetState::orphaned_backup) return f.occupied ? BackupNote::file_in_front : BackupNote::nothing_in_front;
+    return f.backup ? BackupNote::beside : BackupNote::none;
+}
+
 namespace {
 
 struct WalkedFolder {

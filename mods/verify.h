@@ -36,6 +36,21 @@ struct Finding {
     TargetView view;                   // what the state was read from
 };
 
+// What a problem's description says of NAME.orig beside the target.
+enum class BackupNote {
+    none,
+    beside,            // a backup beside the target
+    file_in_front,     // an orphaned backup with an ordinary file in front of it
+    nothing_in_front,  // an orphaned backup with nothing in front of it
+};
+BackupNote backup_note(const Finding& finding);
+
+// Whose link overrides the file: the container when it is one of ours, nullptr when not
+// (or when the finding is not overridden).
+inline const Container* overriding_owner(const Finding& finding) {
+    return finding.state == TargetState::overridden ? finding.owner : nullptr;
+}
+
 struct Verdict {
     const Container* container = nullptr;
     int files = 0;
