@@ -29,7 +29,6 @@ const char* action_words(const Step& step) {
         case StepKind::unlink: return "Link entfernt";
         case StepKind::unlink_and_restore: return "Link entfernt und Backup zurückgelegt";
         case StepKind::restore_backup: return "Backup zurückgelegt";
-        case StepKind::drop_backup: return "altes Backup gelöscht";
         case StepKind::leave: return "belassen";
         case StepKind::remove_folder: return "Ordner entfernt";
     }

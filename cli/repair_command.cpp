@@ -11,9 +11,11 @@ namespace {
 // The option that would take a left step further.
 const char* option_for(Hold hold) {
     switch (hold) {
-        case Hold::backup_exists:
-        case Hold::file_in_front: return "--drop-old-backups";
+        case Hold::backup_exists: return "--drop-old-backups";
         case Hold::foreign_link: return "--take-over";
+        case Hold::file_in_front:  // a backup of a container that is not active may be the user's own
+        case Hold::other_container:
+        case Hold::not_ours:
         case Hold::none: break;
     }
     return "";
@@ -22,7 +24,8 @@ const char* option_for(Hold hold) {
 std::string step_line(const RepairStep& s) {
     std::string line = "  " + padded(repair_action_name(s.step), 24) + s.finding.path;
     if (s.step.kind == StepKind::leave) {
-        line += " (" + finding_text(s.finding) + "; " + option_for(s.step.hold) + " would mend it)";
+        const std::string option = option_for(s.step.hold);
+        line += " (" + finding_text(s.finding) + (option.empty() ? "; left as it is)" : "; " + option + " would mend it)");
     } else if (s.step.kind == StepKind::replace_link && s.finding.owner) {
         line += " (owner " + s.finding.owner->reference() + ")";
     }

@@ -20,7 +20,6 @@ bool makes_a_link(StepKind kind) {
         case StepKind::unlink:
         case StepKind::unlink_and_restore:
         case StepKind::restore_backup:
-        case StepKind::drop_backup:
         case StepKind::leave:
         case StepKind::remove_folder: return false;
     }
@@ -53,7 +52,6 @@ void other_steps(FolderSteps& folder, const FileTarget& file, StepKind kind) {
             folder.rename_no_replace(backup_name(file), file.name);
             break;
         case StepKind::restore_backup: folder.rename_no_replace(backup_name(file), file.name); break;
-        case StepKind::drop_backup: folder.remove_file(backup_name(file)); break;
         default: break;
     }
 }

@@ -176,26 +176,32 @@ private:
         report(messages);
         if (!ok) {
             ++outcome_.failed;
-        } else if (step.hold == Hold::backup_exists) {
-            host_.log("Übersprungen: " + file.name + " (Backup existiert bereits)", LogLevel::warn);
+        } else if (const std::string why = why_left(step, view); !why.empty()) {
+            host_.log(why_left_prefix(step) + file.name + " (" + why + ")", LogLevel::warn);
             ++outcome_.skipped;
         } else {
             ++outcome_.done;
         }
-        if (view.link == LinkOwner::other_container && took_the_link(step, ok, folder, file)) {
-            if (mode == JobMode::link)
-                host_.log("Überschrieben: " + file.name + " (vorher von " + view.owner->name + ")", LogLevel::warn);
-            else
-                host_.log("Entfernt: " + file.name + " (gehörte zu " + view.owner->name + ")", LogLevel::warn);
-        }
+        // Another container's link that this one's took the place of: whose file is gone.
+        if (step.kind == StepKind::replace_link && view.link == LinkOwner::other_container &&
+            (ok || !folder.is_symlink(file.name)))
+            host_.log("Überschrieben: " + file.name + " (vorher von " + view.owner->name + ")", LogLevel::warn);
     }
 
-    // Whether a step that deletes a link got that far.
-    static bool took_the_link(const Step& step, bool ok, FolderSteps& folder, const FileTarget& file) {
-        if (step.kind != StepKind::replace_link && step.kind != StepKind::unlink &&
-            step.kind != StepKind::unlink_and_restore)
-            return false;
-        return ok || !folder.is_symlink(file.name);
+    // Why the job left a file that it would otherwise have handled; empty when it did not.
+    static std::string why_left(const Step& step, const TargetView& view) {
+        switch (step.hold) {
+            case Hold::backup_exists: return "Backup existiert bereits";
+            case Hold::other_container: return "Link von " + view.owner->name;
+            case Hold::not_ours: return view.at == TargetKind::link ? "fremder Link" : "Datei statt Link";
+            case Hold::none:
+            case Hold::foreign_link:
+            case Hold::file_in_front: break;
+        }
+        return {};
+    }
+    static std::string why_left_prefix(const Step& step) {
+        return step.hold == Hold::backup_exists ? "Übersprungen: " : "Belassen: ";
     }
 
     std::unique_lock<std::mutex> lock() {

@@ -9,7 +9,7 @@ namespace varnholt {
 StepRules repair_rules(const RepairOptions& options) {
     StepRules rules;
     rules.renew_own_links = false;
-    rules.act_on_foreign_links = options.take_over;
+    rules.take_over_links = options.take_over;
     rules.drop_old_backups = options.drop_old_backups;
     rules.restore_orphaned_backups = true;
     return rules;

@@ -13,7 +13,6 @@ const char* step_name(const Step& step) {
         case StepKind::unlink: return "unlink";
         case StepKind::unlink_and_restore: return "unlink-and-restore";
         case StepKind::restore_backup: return "restore-backup";
-        case StepKind::drop_backup: return "drop-backup";
         case StepKind::leave: return step.hold == Hold::backup_exists ? "skip-backup-exists" : "leave";
         case StepKind::remove_folder: return "remove-folder";
     }
@@ -34,22 +33,39 @@ Step towards_linked(const TargetView& here, const StepRules& rules) {
             if (rules.drop_old_backups) return {StepKind::replace_backup_and_link};
             return {StepKind::leave, Hold::backup_exists};
         case TargetKind::link:
-            if (here.link == LinkOwner::own_file)
-                return rules.renew_own_links ? Step{StepKind::relink} : Step{StepKind::leave};
-            if (here.link == LinkOwner::own_container || rules.act_on_foreign_links) return {StepKind::replace_link};
-            return {StepKind::leave, Hold::foreign_link};
+            switch (here.link) {
+                case LinkOwner::own_file:
+                    return rules.renew_own_links ? Step{StepKind::relink} : Step{StepKind::leave};
+                case LinkOwner::own_container: return {StepKind::replace_link};
+                case LinkOwner::other_container:
+                    return rules.take_over_links ? Step{StepKind::replace_link} : Step{StepKind::leave, Hold::foreign_link};
+                case LinkOwner::none:
+                case LinkOwner::not_ours:
+                    // Kept as the game's file is kept: it comes back when the container goes.
+                    if (!rules.take_over_links) return {StepKind::leave, Hold::foreign_link};
+                    return here.backup_exists ? Step{StepKind::leave, Hold::backup_exists} : Step{StepKind::backup_and_link};
+            }
     }
     return {StepKind::leave};
 }
 
 Step towards_unlinked(const TargetView& here, const StepRules& rules) {
-    if (here.at == TargetKind::link) {
-        if (!is_ours(here.link) && !rules.act_on_foreign_links) return {StepKind::leave};
-        return {here.backup_exists ? StepKind::unlink_and_restore : StepKind::unlink};
+    switch (here.at) {
+        case TargetKind::link:
+            // Whatever stands at NAME.orig comes back, a broken link too: a link that was not
+            // ours was kept there.
+            if (is_ours(here.link)) return {here.backup_present ? StepKind::unlink_and_restore : StepKind::unlink};
+            return {StepKind::leave, here.link == LinkOwner::other_container ? Hold::other_container : Hold::not_ours};
+        case TargetKind::nothing:
+            if (rules.restore_orphaned_backups && here.backup_present) return {StepKind::restore_backup};
+            return {StepKind::leave};
+        case TargetKind::entry:
+            // A backup behind a file is not deleted for a container that is not active: it may
+            // be the user's own.
+            if (rules.restore_orphaned_backups && here.backup_present) return {StepKind::leave, Hold::file_in_front};
+            return {StepKind::leave, Hold::not_ours};
     }
-    if (!rules.restore_orphaned_backups || !here.backup_present) return {StepKind::leave};
-    if (here.at == TargetKind::nothing) return {StepKind::restore_backup};
-    return rules.drop_old_backups ? Step{StepKind::drop_backup} : Step{StepKind::leave, Hold::file_in_front};
+    return {StepKind::leave};
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ enum class StepKind {
     unlink,                   // the link is deleted
     unlink_and_restore,       // the link is deleted and NAME.orig becomes NAME again
     restore_backup,           // NAME.orig with nothing in front: it becomes NAME again
-    drop_backup,              // an old NAME.orig behind a file: it is deleted
     leave,                    // nothing is done; the step's hold says why
     remove_folder,            // the game folder ends up empty and is removed
 };
@@ -27,15 +26,17 @@ inline constexpr StepKind STEP_KINDS[] = {
     StepKind::create_folder,  StepKind::link,        StepKind::relink,
     StepKind::backup_and_link, StepKind::replace_link, StepKind::replace_backup_and_link,
     StepKind::unlink,         StepKind::unlink_and_restore, StepKind::restore_backup,
-    StepKind::drop_backup,    StepKind::leave,       StepKind::remove_folder,
+    StepKind::leave,          StepKind::remove_folder,
 };
 
 // Why a step leaves a target as it is.
 enum class Hold {
-    none,           // nothing to do there
-    backup_exists,  // a file where the link goes, and NAME.orig is taken already
-    foreign_link,   // where the link goes, a link that is not this container's (left without take-over)
-    file_in_front,  // an old NAME.orig behind a file the game put there (left without dropping it)
+    none,             // nothing to do there
+    backup_exists,    // a file (or a link not ours) where the link goes, and NAME.orig is taken already
+    foreign_link,     // where the link goes, a link that is not this container's (left without take-over)
+    file_in_front,    // an orphaned NAME.orig behind a file the game put there
+    other_container,  // unlinking: the link there is another container's
+    not_ours,         // unlinking: a link Varnholt did not make, or a file, where the link was
 };
 
 struct Step {
@@ -55,10 +56,12 @@ bool changes_something(const Step& step);
 struct StepRules {
     // The container's own link is deleted and made anew (the job); otherwise it is left.
     bool renew_own_links = true;
-    // A link that is not this container's is replaced when linking and deleted when unlinking
-    // (the job); otherwise it is left (repair, unless it takes over).
-    bool act_on_foreign_links = true;
-    // An old NAME.orig behind a file the game put there may be deleted (repair, when asked).
+    // Linking over a link that is not this container's: another container's is replaced, one
+    // that is not ours is kept as NAME.orig (the job); otherwise both are left (repair, unless
+    // it takes over). Unlinking never deletes a link that is not this container's.
+    bool take_over_links = true;
+    // Linking over a file the game put in front of an old NAME.orig: the old backup may be
+    // deleted (repair of an active container, when asked).
     bool drop_old_backups = false;
     // Unlinking brings back a NAME.orig that has no link of this container in front of it
     // (repair of a container that is not active).

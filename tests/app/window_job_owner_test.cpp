@@ -5,8 +5,8 @@ namespace {
 
 class WindowJobOwnerTest : public WindowTest {};
 
-// A link of another container that a job replaces or deletes is named; the job's own links,
-// and links that are none of ours, are not.
+// A link of another container that a job replaces, or leaves in place when it unlinks, is
+// named; the job's own links are not. A link that is none of ours is kept as the backup.
 TEST_F(WindowJobOwnerTest, NamesTheOtherContainerWhoseLinkGoes) {
     write_tree(dir.path(), {"src/A/x.lua=A", "src/A/y.lua=A", "src/B/x.lua=B", "src/B/q.lua=B", "elsewhere/q=e",
                             "game/x.lua->" + dir.str("src/A/x.lua"), "game/y.lua->" + dir.str("src/A/y.lua"),
@@ -19,15 +19,21 @@ TEST_F(WindowJobOwnerTest, NamesTheOtherContainerWhoseLinkGoes) {
     finish_job();
     EXPECT_EQ(log_lines(), (Lines{"🔗 Link Mod: B", "⚠️ Überschrieben: x.lua (vorher von A)", "✅ Vorgang abgeschlossen."}));
 
-    // A's own link at y.lua goes without a word, B's at x.lua is named.
+    // A's own link at y.lua goes without a word; B's at x.lua stays, and is named.
     window->log_text->clear();
     window->tree->topLevelItem(0)->setSelected(true);
     window->start_unlink();
     finish_job();
-    EXPECT_EQ(log_lines(), (Lines{"🔗 Unlink Mod: A", "⚠️ Entfernt: x.lua (gehörte zu B)", "✅ Vorgang abgeschlossen."}));
-    EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"q.lua->" + dir.str("src/B/q.lua")}));
+    EXPECT_EQ(log_lines(), (Lines{"🔗 Unlink Mod: A", "⚠️ Belassen: x.lua (Link von B)", "✅ Vorgang abgeschlossen."}));
+    EXPECT_EQ(read_tree(dir.path() / "game"),
+              (Tree{"q.lua->" + dir.str("src/B/q.lua"), "q.lua.orig->" + dir.str("elsewhere/q"),
+                    "x.lua->" + dir.str("src/B/x.lua")}));
 
-    // Linking A where its files are free says nothing but its start line.
+    // Linking A where its file is free says nothing but its start line.
+    window->log_text->clear();
+    window->tree->topLevelItem(1)->setSelected(true);
+    window->start_unlink();
+    finish_job();
     window->log_text->clear();
     window->tree->topLevelItem(0)->setSelected(true);
     window->start_link();

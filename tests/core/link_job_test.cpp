@@ -102,11 +102,11 @@ TEST_P(LinkJobCases, FileStepsAndCleanUp) {
          JobMode::link,
          {"x.lua=game", "x.lua.orig=older"},
          {"warn: Übersprungen: x.lua (Backup existiert bereits)"}},
-        {"replaces links, working or broken",
+        {"replaces another container's link; keeps a broken link not ours as the backup",
          {"src/Mod/x.lua=mod", "src/Mod/y.lua=mod", "src/Other/x.lua=other", "game/x.lua->../src/Other/x.lua",
           "game/y.lua->nowhere"},
          JobMode::link,
-         {"x.lua->@/x.lua", "y.lua->@/y.lua"},
+         {"x.lua->@/x.lua", "y.lua->@/y.lua", "y.lua.orig->nowhere"},
          {"warn: Überschrieben: x.lua (vorher von Other)"}},
         {"links beside a lone backup and keeps it",
          {"src/Mod/x.lua=mod", "game/x.lua.orig=game"},
@@ -133,13 +133,21 @@ TEST_P(LinkJobCases, FileStepsAndCleanUp) {
          JobMode::link,
          {"Scripts=game", "b.lua->@/b.lua"},
          {"error: Fehler bei Scripts: "}},
-        {"unlinking deletes every link and restores backups",
-         {"src/Mod/x.lua=mod", "src/Mod/y.lua=mod", "src/Mod/z.lua=mod", "src/Other/y.lua=other",
+        {"unlinking deletes its own links and restores their backups; other links and files stay",
+         {"src/Mod/x.lua=mod", "src/Mod/y.lua=mod", "src/Mod/z.lua=mod", "src/Mod/w.lua=mod", "src/Other/y.lua=other",
           "game/x.lua->../src/Mod/x.lua", "game/x.lua.orig=game", "game/y.lua->../src/Other/y.lua",
-          "game/z.lua=game", "game/z.lua.orig=older", "game/keep.lua=game"},
+          "game/z.lua=game", "game/z.lua.orig=older", "game/w.lua->/users/own/w.lua", "game/w.lua.orig=own",
+          "game/keep.lua=game"},
          JobMode::unlink,
-         {"keep.lua=game", "x.lua=game", "z.lua=game", "z.lua.orig=older"},
-         {"warn: Entfernt: y.lua (gehörte zu Other)"}},
+         {"keep.lua=game", "w.lua->/users/own/w.lua", "w.lua.orig=own", "x.lua=game", "y.lua->../src/Other/y.lua",
+          "z.lua=game", "z.lua.orig=older"},
+         {"warn: Belassen: w.lua (fremder Link)", "warn: Belassen: y.lua (Link von Other)",
+          "warn: Belassen: z.lua (Datei statt Link)"}},
+        {"linking keeps a link that is not ours as the backup, and unlinking gives it back",
+         {"src/Mod/w.lua=mod", "game/w.lua->/users/own/w.lua"},
+         JobMode::link,
+         {"w.lua->@/w.lua", "w.lua.orig->/users/own/w.lua"},
+         {}},
         {"unlinking removes emptied folders deepest first, keeps those still holding game files",
          {"src/Mod/A/B/C/x.lua=mod", "src/Mod/K/y.lua=mod", "src/Mod/E/", "game/A/B/C/x.lua->../../../../src/Mod/A/B/C/x.lua",
           "game/K/y.lua->../../src/Mod/K/y.lua", "game/K/game.lua=game", "game/E/", "game/Foreign/"},
@@ -161,7 +169,9 @@ TEST_P(LinkJobCases, FileStepsAndCleanUp) {
         Sandbox box(GetParam());
         box.dir.write(c.before);
         const Tree src_before = box.dir.read("src");
-        box.run(box.dir.fs(), c.mode);
+        // Sorted, so that the lines come in a known order.
+        test::SortedListing fs(box.dir.fs(), /*descending=*/false);
+        box.run(fs, c.mode);
         EXPECT_EQ(box.dir.read("game"), box.expand(c.game_after)) << c.name;
         EXPECT_EQ(box.dir.read("src"), src_before) << c.name;
         expect_messages(box.host.log_lines(), c.messages, c.name);
@@ -233,8 +243,8 @@ TEST_P(LinkJob, AnAbsoluteLinkIntoAnotherContainerIsNamedHoweverItIsWritten) {
     std::vector<std::string> lines = host.log_lines();
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"link: Unlink Mod: Mod", "success: Vorgang abgeschlossen.",
-                                               "warn: Entfernt: v.lua (gehörte zu ModX)",
-                                               "warn: Entfernt: w.lua (gehörte zu Other)"}));
+                                               "warn: Belassen: v.lua (Link von ModX)",
+                                               "warn: Belassen: w.lua (Link von Other)"}));
 }
 
 TEST_P(LinkJob, ARelativeSourceGivesAbsoluteLinkTexts) {

@@ -48,8 +48,10 @@ const TargetCase target_cases[] = {
      "unlink-and-restore"},
     {"a link to another file of it", {"game/x.lua->@/sg/A/other.lua"}, "replace-link", "unlink"},
     {"another container's link", {"game/x.lua->@/sg/B/x.lua"}, "replace-link <- SavedGames/B",
-     "unlink <- SavedGames/B"},
-    {"a link that is not ours", {"game/x.lua->/elsewhere/x.lua"}, "replace-link", "unlink"},
+     "leave <- SavedGames/B"},
+    {"a link that is not ours", {"game/x.lua->/elsewhere/x.lua"}, "backup-and-link", "leave"},
+    {"a link not ours, a backup behind it", {"game/x.lua->/elsewhere/x.lua", "game/x.lua.orig=game"},
+     "skip-backup-exists", "leave"},
 };
 
 class StepRoads : public ::testing::TestWithParam<Where> {};
@@ -115,11 +117,12 @@ TEST(StepRules, RepairLeavesWhatOnlyItsOptionsMayTouch) {
         {game_file_and_backup, JobMode::link, {.drop_old_backups = true}, {StepKind::replace_backup_and_link}},
         {foreign, JobMode::link, {}, {StepKind::leave, Hold::foreign_link}},
         {foreign, JobMode::link, {.take_over = true}, {StepKind::replace_link}},
-        {foreign, JobMode::unlink, {}, {StepKind::leave}},
+        {foreign, JobMode::unlink, {}, {StepKind::leave, Hold::other_container}},
         {own, JobMode::link, {}, {StepKind::leave}},
         {lone_backup, JobMode::unlink, {}, {StepKind::restore_backup}},
         {file_before_backup, JobMode::unlink, {}, {StepKind::leave, Hold::file_in_front}},
-        {file_before_backup, JobMode::unlink, {.drop_old_backups = true}, {StepKind::drop_backup}},
+        // For a container that is not active the backup may be the user's own: never dropped.
+        {file_before_backup, JobMode::unlink, {.drop_old_backups = true}, {StepKind::leave, Hold::file_in_front}},
     };
     for (const auto& c : cases) {
         const Step step = decide(c.here, c.mode, repair_rules(c.options));

@@ -29,13 +29,16 @@ std::vector<std::string> shown(const Verdict& v) {
 }
 
 // The command line's option that takes a left step further.
-const char* option_of(Hold hold) { return hold == Hold::foreign_link ? "--take-over" : "--drop-old-backups"; }
+const char* option_of(Hold hold) {
+    if (hold == Hold::foreign_link) return "--take-over";
+    return hold == Hold::backup_exists ? "--drop-old-backups" : "";
+}
 
 std::vector<std::string> shown(const std::vector<RepairStep>& steps) {
     std::vector<std::string> out;
     for (const RepairStep& s : steps) {
         std::string line = std::string(repair_action_name(s.step)) + " " + s.finding.path;
-        if (s.step.hold != Hold::none) line += std::string(" (") + option_of(s.step.hold) + ")";
+        if (*option_of(s.step.hold) != '\0') line += std::string(" (") + option_of(s.step.hold) + ")";
         out.push_back(line);
     }
     return out;
@@ -133,17 +136,17 @@ TEST_P(VerifyRepairCases, FindingsRepairsAndTheTreeAfter) {
          {},
          {"SavedGames/D: not active, 2 files, 0 linked", "orphaned-backup x.lua +backup",
           "orphaned-backup y.lua +backup +file", "stale z.lua"},
-         {"restore-backup x.lua", "leave y.lua (--drop-old-backups)", "unlink z.lua"},
+         {"restore-backup x.lua", "leave y.lua", "unlink z.lua"},
          {"game/w.lua->@/sg/E/w.lua", "game/x.lua=stock", "game/y.lua=update", "game/y.lua.orig=stock"},
          {"SavedGames/D: not active, 2 files, 0 linked", "orphaned-backup y.lua +backup +file"}},
-        {"a container that is not active, --drop-old-backups: the game's new file stays alone",
+        {"a container that is not active, --drop-old-backups: a backup that may be the user's own stays",
          {"sg/D/y.lua=D", "game/y.lua=update", "game/y.lua.orig=stock"},
          {},
          {.drop_old_backups = true},
          {"SavedGames/D: not active, 1 files, 0 linked", "orphaned-backup y.lua +backup +file"},
-         {"drop-backup y.lua"},
-         {"game/y.lua=update"},
-         {"SavedGames/D: not active, 1 files, 0 linked"}},
+         {"leave y.lua"},
+         {"game/y.lua=update", "game/y.lua.orig=stock"},
+         {"SavedGames/D: not active, 1 files, 0 linked", "orphaned-backup y.lua +backup +file"}},
     };
     for (const RepairCase& c : cases) {
         ContainerSandbox box(GetParam());

@@ -72,8 +72,11 @@ bool has_error_line(const std::vector<std::string>& lines) {
                        [](const std::string& l) { return l.rfind("error: Fehler bei ", 0) == 0; });
 }
 
+// A link of the container's; the game's own broken link is none.
 bool has_link(const Tree& tree) {
-    return std::any_of(tree.begin(), tree.end(), [](const std::string& e) { return e.find("->") != std::string::npos; });
+    return std::any_of(tree.begin(), tree.end(), [](const std::string& e) {
+        return e.find("->") != std::string::npos && e.find("->nowhere") == std::string::npos;
+    });
 }
 
 TEST(FaultMatrix, EveryOperationFailsOnceAtEveryPointInBothModes) {
@@ -82,9 +85,9 @@ TEST(FaultMatrix, EveryOperationFailsOnceAtEveryPointInBothModes) {
     Sandbox clean(JobMode::unlink);
     const Tree linked = clean.game();
     clean.run(JobMode::unlink);
-    const Tree unlinked = clean.game();  // the pristine folder without the broken link
+    const Tree unlinked = clean.game();  // the pristine folder, the game's broken link back in its place
     ASSERT_TRUE(has_link(linked));
-    ASSERT_FALSE(has_link(unlinked));
+    ASSERT_EQ(unlinked, pristine_box.game());
 
     int runs = 0;
     std::map<Op, int> runs_per_operation;
@@ -125,11 +128,14 @@ TEST(FaultMatrix, EveryOperationFailsOnceAtEveryPointInBothModes) {
                 // a link), so for it a link and an unlink must give the game folder back.
                 box.run(mode);
                 const auto game = [&box, &operation] {
-                    // A link that is_symlink failed to see is taken for a file and moved to its
-                    // backup like one; that backup of a link stays behind. No game file is in it.
+                    // A link of the container's that is_symlink failed to see is taken for a file
+                    // and moved to its backup like one; that backup of a link stays behind. No
+                    // game file is in it.
                     Tree tree = box.game();
                     if (operation.op == Op::is_symlink)
-                        std::erase_if(tree, [](const std::string& e) { return e.find(".orig->") != std::string::npos; });
+                        std::erase_if(tree, [](const std::string& e) {
+                            return e.find(".orig->") != std::string::npos && e.find("->nowhere") == std::string::npos;
+                        });
                     return tree;
                 };
                 if (mode == JobMode::link) {
