@@ -46,10 +46,29 @@ struct Container {
 
 using ContainerList = std::vector<Container>;
 
-// The container `ref` names, with its pair's texts: its absolute path, its destination, and
-// the refusal when a job can do nothing for it (an empty text, a destination inside the
-// container, a name that no row id can hold). The folder need not exist.
-Container resolve_container(FileSystem& fs, const PairTexts& texts, const ContainerRef& ref);
+// Resolves containers with the texts of both pairs: the absolute path, the destination, and
+// the refusal when a job must do nothing for it. The folders need not exist. Paths are
+// compared by what they resolve to (links and junctions followed), so that no text can hide
+// a game folder inside a container: refused are an empty text, a name that no row id can
+// hold, a destination that is a root, that is a source folder or lies in one, or that is a
+// container or lies in one (this one or any other of either pair, wherever it leads).
+class ContainerResolver {
+public:
+    ContainerResolver(FileSystem& fs, const PathTexts& texts);
+    Container resolve(const ContainerRef& ref);
+
+private:
+    const std::vector<std::pair<std::string, std::string>>& containers_resolved();
+
+    FileSystem& fs_;
+    PathTexts texts_;
+    std::array<std::string, PATH_PAIRS.size()> sources_;       // each pair's source folder, resolved
+    std::array<std::string, PATH_PAIRS.size()> destinations_;  // and its destination base
+    std::optional<std::vector<std::pair<std::string, std::string>>> containers_;  // name, resolved path
+};
+
+// One container with both pairs' texts.
+Container resolve_container(FileSystem& fs, const PathTexts& texts, const ContainerRef& ref);
 
 // Whether list_containers probes each container's state for the list.
 enum class Probe { state, none };

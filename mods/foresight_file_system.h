@@ -39,6 +39,7 @@ public:
     // Refused: nothing is written.
     void write_file(const std::string& path, std::string_view bytes) override;
     std::string absolute(const std::string& path) override { return inner_.absolute(path); }
+    std::string resolved(const std::string& path) override { return inner_.resolved(path); }
 
 private:
     enum class Kind { nothing, file, folder, link };

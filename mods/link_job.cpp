@@ -266,25 +266,16 @@ JobOutcome run_job(FileSystem& fs, JobHost& host, const ContainerList& all, cons
 
 JobOutcome run_job(FileSystem& fs, JobHost& host, const std::vector<JobRequest>& requests,
                    const JobControl& control) {
-    // Each pair's texts once, when the first container of that pair is planned.
-    std::array<std::optional<PairTexts>, PATH_PAIRS.size()> read;
-    const auto texts_of = [&](PairId pair) -> const PairTexts& {
-        std::optional<PairTexts>& texts = read[static_cast<std::size_t>(pair)];
-        if (!texts) texts = host.read_pair(pair);
-        return *texts;
-    };
+    // Both pairs' texts, once: a container is checked against the folders of both.
+    const PathTexts texts = read_path_texts(host);
+    ContainerResolver resolver(fs, texts);
     ContainerList resolved;
     resolved.reserve(requests.size());
-    for (const JobRequest& request : requests)
-        resolved.push_back(resolve_container(fs, texts_of(request.container.pair), request.container));
+    for (const JobRequest& request : requests) resolved.push_back(resolver.resolve(request.container));
     std::vector<JobEntry> entries;
     for (std::size_t i = 0; i < requests.size(); ++i) entries.push_back({&resolved[i], requests[i].mode});
 
-    ContainerIndex owners([&] {
-        PathTexts texts;
-        for (const PathPair& pair : PATH_PAIRS) texts[static_cast<std::size_t>(pair.id)] = texts_of(pair.id);
-        return list_containers(fs, texts, Probe::none);
-    });
+    ContainerIndex owners([&] { return list_containers(fs, texts, Probe::none); });
     return run_entries(fs, host, owners, entries, control);
 }
 

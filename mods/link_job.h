@@ -89,9 +89,9 @@ struct JobOutcome {
 JobOutcome run_job(FileSystem& fs, JobHost& host, const ContainerList& all, const std::vector<JobEntry>& entries,
                    const JobControl& control = {});
 
-// The window's road: the containers by reference, each pair's texts read through `host` when
-// the first container of that pair is planned, and used for the rest of the job; every
-// container of both pairs is listed only when a link of another one turns up.
+// The window's road: the containers by reference, both pairs' texts read through `host` while
+// the job is planned, and used for the rest of the job; every container of both pairs is
+// listed only when a link of another one turns up.
 JobOutcome run_job(FileSystem& fs, JobHost& host, const std::vector<JobRequest>& requests,
                    const JobControl& control = {});
 

@@ -160,6 +160,11 @@ public:
     // needs to exist, no link is resolved). An absolute path comes back unchanged, except
     // that on Windows a path rooted without a drive ("\Mods\A") takes the working directory's.
     virtual std::string absolute(const std::string& path) = 0;
+    // The folder or file the path leads to, as a normalised text: absolute, every link and
+    // junction on the way followed, "." and ".." applied as the platform applies them; the
+    // part that does not exist yet is appended as it stands. What two paths resolve to
+    // tells whether they name the same place, where their texts may not.
+    virtual std::string resolved(const std::string& path) = 0;
 };
 
 // The backend of the platform the program runs on.

@@ -277,6 +277,23 @@ public:
         return winpath::join(cwd.get(), path);
     }
 
+    // realpath() on the longest part of the path that is there: the kernel follows every link
+    // and applies ".." after it, as it does for every call.
+    std::string resolved(const std::string& path) override {
+        if (has_nul(path)) return winpath::normalise(path);
+        const std::string full = native(absolute(path), FsOperation::unknown);
+        std::string there = full;
+        std::string rest;
+        for (;;) {
+            std::unique_ptr<char, void (*)(void*)> real(::realpath(there.c_str(), nullptr), std::free);
+            if (real) return winpath::normalise(std::string(real.get()) + rest);
+            const std::size_t cut = there.find_last_of('/');
+            if (cut == std::string::npos || cut == 0) return winpath::normalise(full);
+            rest.insert(0, there, cut);
+            there.resize(cut);
+        }
+    }
+
 private:
     static bool stat_path(const std::string& path, bool follow, struct stat& st) {
         if (has_nul(path)) return false;

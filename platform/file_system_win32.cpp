@@ -389,7 +389,54 @@ public:
         return std::move(*utf8);
     }
 
+    // The final path of the longest part of the path that is there, as Windows opens it:
+    // links and junctions followed, the names' own case.
+    std::string resolved(const std::string& path) override {
+        const Native n = native(path);
+        if (!n.problem.empty()) return winpath::normalise(path);
+        std::wstring there = n.path;
+        std::wstring rest;
+        const std::size_t root = root_length(there);
+        for (;;) {
+            if (const std::optional<std::wstring> final = final_path(there)) {
+                std::optional<std::string> text = utf16::to_utf8(to_u16(short_form(*final) + rest));
+                if (text) return winpath::normalise(*text);
+                break;
+            }
+            const std::size_t cut = there.rfind(L'\\');
+            if (cut == std::wstring::npos || cut < root) break;
+            rest.insert(0, there, cut);
+            there.resize(cut);
+        }
+        std::optional<std::string> text = utf16::to_utf8(to_u16(short_form(n.path)));
+        return winpath::normalise(text ? *text : path);
+    }
+
 private:
+    // What GetFinalPathNameByHandleW gives for a path that opens, links followed.
+    static std::optional<std::wstring> final_path(const std::wstring& path) {
+        const Handle h = open_for_attributes(path, true);
+        if (!h) return std::nullopt;
+        std::wstring buffer(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length = GetFinalPathNameByHandleW(h.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+            if (length == 0) return std::nullopt;
+            if (length < buffer.size()) {
+                buffer.resize(length);
+                return buffer;
+            }
+            buffer.resize(length);
+        }
+    }
+
+    // "\\?\C:\x" as "C:\x", "\\?\UNC\s\x" as "\\s\x".
+    static std::wstring short_form(const std::wstring& path) {
+        if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
+        if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
+        return path;
+    }
+
     // The listing tells the kind, except for a symbolic link: that counts as a folder link
     // when it leads to a folder. A junction is entered like a folder.
     static EntryKind kind_of(const WIN32_FIND_DATAW& data, const std::wstring& dir) {

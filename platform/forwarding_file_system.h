@@ -34,6 +34,7 @@ public:
     std::string read_file(const std::string& path) override { return inner_.read_file(path); }
     void write_file(const std::string& path, std::string_view bytes) override { inner_.write_file(path, bytes); }
     std::string absolute(const std::string& path) override { return inner_.absolute(path); }
+    std::string resolved(const std::string& path) override { return inner_.resolved(path); }
 
 protected:
     FileSystem& inner_;

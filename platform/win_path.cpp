@@ -1,5 +1,6 @@
 #include "platform/win_path.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace varnholt::winpath {
@@ -143,6 +144,18 @@ std::string_view last_component(std::string_view path) {
     while (start > 0 && !is_separator(path[start - 1])) --start;
     if (start == 0 && is_drive(path.substr(0, end)) && end >= 2) start = 2;
     return path.substr(start, end - start);
+}
+
+bool is_root(std::string_view path) {
+    const std::string n = normalise(path);
+    if (last_component(n).empty()) return true;
+    if (n.size() > 2 && is_separator(n[0]) && is_separator(n[1])) {
+        // A share keeps the separator after it.
+        std::string_view rest = std::string_view(n).substr(2);
+        if (!rest.empty() && is_separator(rest.back())) rest.remove_suffix(1);
+        return std::count_if(rest.begin(), rest.end(), is_separator) <= 1;
+    }
+    return false;
 }
 
 }  // namespace varnholt::winpath

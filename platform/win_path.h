@@ -36,4 +36,7 @@ bool is_absolute(std::string_view path);
 // The last component ("C:\Mods\A" gives "A"); trailing separators are ignored.
 std::string_view last_component(std::string_view path);
 
+// True for a root that holds everything below it: "\", "C:\" (and a bare "C:"), "\\server\share".
+bool is_root(std::string_view path);
+
 }  // namespace varnholt::winpath

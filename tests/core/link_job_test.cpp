@@ -191,8 +191,8 @@ TEST_F(LinkJobTest, ProgressEveryTenthFileAndAtLeastOne) {
     host.calls.clear();
     test::write_tree(dir.path(), {"src/Empty/Sub/"});
     run(native_file_system(), JobMode::link, {{PairId::saved_games, "Empty"}});
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "max 1", "link: Link Mod: Empty",
-                                                    "success: Vorgang abgeschlossen."}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "read DCS Root", "max 1",
+                                                    "link: Link Mod: Empty", "success: Vorgang abgeschlossen."}));
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "game/Sub"));
 }
 
@@ -358,8 +358,8 @@ TEST_P(LinkJob, AnEntryThatCannotBeNamedIsLeftOutAloneWithOneLine) {
     run(fs, JobMode::link);
     EXPECT_EQ(dir.read("game"), expand({"Sub/", "Sub/b.lua->@/Sub/b.lua", "a.lua->@/a.lua"}));
     const std::string line = "error: Fehler bei odd\xEF\xBF\xBD: Der Name ist kein gültiges UTF-16 und wird übersprungen";
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "max 2", "link: Link Mod: Mod", line, line,
-                                                    "success: Vorgang abgeschlossen."}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "read DCS Root", "max 2", "link: Link Mod: Mod",
+                                                    line, line, "success: Vorgang abgeschlossen."}));
     // The scan shows the container, without a word about the entry.
     EXPECT_EQ(scan_source(fs, PairId::saved_games, dir.str("src"), dir.str("game")),
               (std::vector<ModRow>{{{PairId::saved_games, "Mod"}, true}}));
@@ -415,6 +415,51 @@ TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneFolderAtATime) {
     EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"C/", "C/keep=game"}));
     EXPECT_EQ(probe.seen, (std::vector<std::string>{"remove B held", "remove A held", "remove C held", "list C held",
                                                     "remove D held", "remove game held", "list game held"}));
+}
+
+// Paths are compared by what they lead to: no text, link or junction puts a game folder into a
+// container or a source folder, or the whole disk under a job.
+TEST_P(LinkJob, PathsThatLeadIntoEachOtherAreRefusedBeforeAnythingChanges) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    // The pairs' folders below the sandbox; "/" stands for the root of its disk.
+    const struct {
+        const char* name;
+        Tree tree;
+        const char* sg_destination;
+        const char* root_source;
+        const char* refusal;
+    } cases[] = {
+        {"the game folder is the disk's root", {}, "/", "", "Das Ziel ist ein Laufwerks- oder Wurzelordner"},
+        {"the game folder is the source folder", {}, "src/", "", "Quell- und Zielordner sind derselbe Ordner"},
+        {"the game folder lies in the source folder", {}, "src/New", "", "Das Ziel liegt in einem Quellordner"},
+        {"the game folder lies in the other pair's source folder", {"root/"}, "root/game", "root",
+         "Das Ziel liegt in einem Quellordner"},
+        {"the game folder lies in another container that leads elsewhere", {"src/Other->../elsewhere", "elsewhere/"},
+         "elsewhere/game", "", "Das Ziel liegt im Container Other"},
+        {"the game folder is a link into the container", {"game->src/Mod/Inner"}, "game", "",
+         "Das Ziel liegt im Container selbst"},
+    };
+    for (const auto& c : cases) {
+        Sandbox box(GetParam());
+        box.dir.write({"src/Mod/x=mod", "src/Mod/Inner/"});
+        box.dir.write(c.tree);
+        const std::string root = box.dir.str().rfind('/', 0) == 0 ? "/" : box.dir.str().substr(0, 3);
+        const std::string destination = c.sg_destination == std::string("/") ? root : box.dir.str(c.sg_destination);
+        box.host.pairs["SavedGames"] = {box.dir.str("src"), destination};
+        box.host.pairs["DCS Root"] = {*c.root_source ? box.dir.str(c.root_source) : "", box.dir.str("install")};
+        const Tree before = box.dir.read();
+        box.run(box.dir.fs(), JobMode::link);
+        EXPECT_EQ(box.dir.read(), before) << c.name;
+        EXPECT_EQ(box.host.log_lines(), (std::vector<std::string>{"link: Link Mod: Mod",
+                                                                  std::string("error: Fehler bei Mod: ") + c.refusal,
+                                                                  "success: Vorgang abgeschlossen."}))
+            << c.name;
+    }
+    // A container that leads to a folder above its game folder holds the game folder.
+    dir.write({"src/Up->..", "game/"});
+    run(dir.fs(), JobMode::link, {{PairId::saved_games, "Up"}});
+    EXPECT_EQ(host.log_lines()[1], "error: Fehler bei Up: Das Ziel liegt im Container selbst");
+    EXPECT_EQ(dir.read("game"), Tree{});
 }
 
 TEST_P(LinkJob, TasksThatCannotBeDoneChangeNothing) {

@@ -186,6 +186,12 @@ TEST(MemoryFileSystem, AnswersAsThePosixBackendDoes) {
              return ::testing::PrintToString(names);
          }},
         {"read_link", false, [](FileSystem& fs, const FixtureFolder&, const std::string& p) { return fs.read_link(p); }},
+        {"resolved", false,
+         [](FileSystem& fs, const FixtureFolder&, const std::string& p) {
+             std::string text = fs.resolved(p);
+             std::replace(text.begin(), text.end(), '\\', '/');
+             return text;
+         }},
         {"read_file", false, [](FileSystem& fs, const FixtureFolder&, const std::string& p) { return fs.read_file(p); }},
         {"write_file", true, done([](FileSystem& fs, const FixtureFolder&, const std::string& p) { fs.write_file(p, "new"); })},
         {"remove_link", true, done([](FileSystem& fs, const FixtureFolder&, const std::string& p) { fs.remove_link(p); })},

@@ -99,5 +99,12 @@ TEST(WinPath, AbsoluteAndLastComponent) {
     EXPECT_EQ(last_component("/srv/mods/Ä"), "Ä");
 }
 
+TEST(WinPath, Roots) {
+    for (const char* root : {"\\", "/", "C:\\", "C:/", "C:", "\\\\srv\\share", "//srv/share/", "C:\\Games\\.."})
+        EXPECT_TRUE(is_root(root)) << root;
+    for (const char* below : {"C:\\Games", "/home", "\\\\srv\\share\\DCS", "Mods", "."})
+        EXPECT_FALSE(is_root(below)) << below;
+}
+
 }  // namespace
 }  // namespace varnholt::winpath

@@ -310,6 +310,32 @@ std::string MemoryFileSystem::absolute(const std::string& path) {
     return winpath::join(working_dir_, path);
 }
 
+std::string MemoryFileSystem::resolved(const std::string& path) {
+    const std::string full = winpath::normalise(absolute(path));
+    const std::lock_guard lock(mutex_);
+    // The longest part that is there resolves; what follows it is appended as it stands.
+    std::vector<std::string> rest;
+    std::string there = full;
+    for (;;) {
+        try {
+            const Place place = find(there, true, "resolve");
+            if (place.node != nullptr) {
+                std::string out = winpath::normalise(place.text);
+                for (auto it = rest.rbegin(); it != rest.rend(); ++it) out = winpath::join(out, *it);
+                return winpath::normalise(out);
+            }
+        } catch (const FsError&) {
+            // a component on the way is missing or no folder: look one level up
+        }
+        const std::string_view name = winpath::last_component(there);
+        if (name.empty()) return full;
+        std::string parent = winpath::normalise(std::string_view(there).substr(0, there.size() - name.size()));
+        if (parent == there || parent == ".") return full;
+        rest.emplace_back(name);
+        there = std::move(parent);
+    }
+}
+
 void MemoryFileSystem::set_working_dir(const std::string& path) {
     if (!winpath::is_absolute(path) || rooted_without_drive(path))
         throw std::invalid_argument("the working directory needs a drive or a share: " + path);

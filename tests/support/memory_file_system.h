@@ -50,6 +50,7 @@ public:
     std::string read_file(const std::string& path) override;
     void write_file(const std::string& path, std::string_view bytes) override;
     std::string absolute(const std::string& path) override;
+    std::string resolved(const std::string& path) override;
 
     // Makes an absolute path the working directory, as a process changes its own.
     void set_working_dir(const std::string& path);

@@ -58,6 +58,17 @@ protected:
 const std::string umlaut_name = "M\xC3\xA4" "ds";
 const std::string emoji_name = "\xF0\x9F\x9A\x80 Start.lua";
 
+// What a path resolves to is a plain full path: no long-path prefix, "." and ".." applied, the
+// folders that are there in their own case (case is no difference to Windows), the rest as given.
+TEST_F(Win32FileSystemTest, PathsResolveToTheFoldersTheyName) {
+    fs.create_dirs(at("Mods\\Sub"));
+    const std::string folder = fs.resolved(dir.str());
+    EXPECT_EQ(folder.rfind("\\\\?\\", 0), std::string::npos) << folder;
+    EXPECT_EQ(fs.resolved(at("Mods\\Sub\\..\\.\\missing\\x.lua")), winpath::join(folder, "Mods\\missing\\x.lua"));
+    EXPECT_EQ(fs.resolved(at("MODS\\sub")), winpath::join(folder, "Mods\\Sub"));
+    EXPECT_EQ(fs.resolved(at("Mods/Sub/")), winpath::join(folder, "Mods\\Sub"));
+}
+
 TEST_F(Win32FileSystemTest, ListsInThePlatformsOrderWithKindsAndExactNames) {
     fs.create_dirs(at(umlaut_name));
     for (const std::string& name : {std::string("b.lua"), emoji_name, std::string("A.lua"), std::string("c")})
