@@ -22,6 +22,8 @@ public:
     std::string read_link(const std::string& name) override { return inner_->read_link(name); }
     void remove_link(const std::string& name) override { inner_->remove_link(name); }
     void remove_file(const std::string& name) override { inner_->remove_file(name); }
+    std::optional<FolderId> id() override { return inner_->id(); }
+    std::optional<FolderId> subfolder_id(const std::string& name) override { return inner_->subfolder_id(name); }
     void rename_no_replace(const std::string& from, const std::string& to) override {
         inner_->rename_no_replace(from, to);
     }

@@ -135,13 +135,14 @@ Counterpart counterpart_of(const std::string& target_root, const std::string& mo
                            const std::string& walked_folder) {
     std::string rel = winpath::relative(walked_folder, mod_src);
     std::string path = rel == "." ? target_root : winpath::join(target_root, rel);
-    return {std::move(path), std::move(rel)};
+    return {std::move(path), std::move(rel), std::nullopt};
 }
 
 void remove_empty_counterparts(FileSystem& fs, const std::vector<Counterpart>& counterparts, JobMessages& messages,
                                std::mutex* removal_lock, const RemovedFolder& removed) {
     for (const Counterpart& counterpart : counterparts) {
         const auto guard = removal_lock ? std::unique_lock(*removal_lock) : std::unique_lock<std::mutex>();
+        if (counterpart.id && fs.folder_id(counterpart.path) != counterpart.id) continue;
         if (remove_if_empty(fs, counterpart.path, messages) && removed) removed(counterpart);
     }
 }

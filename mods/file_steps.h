@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,13 @@ namespace varnholt {
 bool carry_out(FolderSteps& folder, const FileTarget& file, const Step& step, JobMessages& messages);
 
 // A counterpart folder in the game folder for the clean-up: its path as the clean-up names it
-// (joined, not normalised; the container folder maps to the destination base itself), and the
-// container's folder it stands for, relative to the container.
+// (joined, not normalised; the container folder maps to the destination base itself), the
+// container's folder it stands for, relative to the container, and, when the job worked in it,
+// which folder that was: one put in its place since is not removed.
 struct Counterpart {
     std::string path;
     std::string rel;
+    std::optional<FolderId> id;
 };
 
 // The counterpart in `target_root` of a walked folder of the container.

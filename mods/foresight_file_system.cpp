@@ -77,6 +77,14 @@ bool ForesightFileSystem::is_dir(const std::string& path) {
     return inner_.is_dir(path);
 }
 
+std::optional<FolderId> ForesightFileSystem::folder_id(const std::string& path) {
+    if (const Entry* entry = changed(path)) {
+        if (entry->kind != Kind::folder) return std::nullopt;
+        return FolderId{0, std::hash<std::string>{}(winpath::normalise(path))};
+    }
+    return inner_.folder_id(path);
+}
+
 std::vector<DirEntry> ForesightFileSystem::list_dir(const std::string& path) {
     if (const Entry* entry = changed(path); entry && entry->kind != Kind::folder)
         refuse(FsOperation::list_folder, "Cannot list", path,

@@ -27,6 +27,8 @@ public:
     bool present(const std::string& path) override;
     bool is_symlink(const std::string& path) override;
     bool is_dir(const std::string& path) override;
+    // A folder the dry run makes has an id of its own, made from its path.
+    std::optional<FolderId> folder_id(const std::string& path) override;
     std::vector<DirEntry> list_dir(const std::string& path) override;
     void rename_no_replace(const std::string& from, const std::string& to) override;
     void remove_link(const std::string& path) override;

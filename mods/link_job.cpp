@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <unordered_map>
 
 #include "mods/container_index.h"
 #include "mods/file_steps.h"
@@ -29,10 +30,15 @@ namespace {
 
 constexpr int progress_step = 10;
 
-int count_files(FileSystem& fs, const std::string& container) {
+// What planning saw of a container's game folders: which folder each one was, by the walked
+// folder's path relative to the container; nothing for one that was not there yet.
+using SeenFolders = std::unordered_map<std::string, std::optional<FolderId>>;
+
+int plan_container(FileSystem& fs, const Container& c, SeenFolders& seen) {
     int count = 0;
-    walk_top_down(fs, container, [&count](const WalkStep& step) {
+    walk_top_down(fs, c.path, [&](const WalkStep& step) {
         count += static_cast<int>(step.files.size());
+        seen.emplace(winpath::relative(step.path, c.path), fs.folder_id(target_folder_of(c.path, c.destination, step.path)));
         return true;
     });
     return count;
@@ -49,7 +55,7 @@ public:
     JobRun(FileSystem& fs, JobHost& host, ContainerIndex& owners, const JobControl& control, JobOutcome& outcome)
         : fs_(fs), host_(host), owners_(owners), control_(control), outcome_(outcome) {}
 
-    void run(const Container& c, JobMode mode) {
+    void run(const Container& c, JobMode mode, const SeenFolders& seen) {
         host_.log(start_line(mode, c.name), LogLevel::link);
         if (c.refusal) {
             host_.log(c.refusal->text, c.refusal->level);
@@ -57,10 +63,13 @@ public:
             return;
         }
         walked_.clear();
+        replaced_.clear();
+        seen_ = &seen;
         const bool whole = walk_top_down(fs_, c.path, [&](const WalkStep& step) {
             visit(c, mode, step);
             return !outcome_.stopped;
         });
+        open_.clear();  // the clean-up removes folders that were held open
         if (mode == JobMode::unlink) clean_up(c, whole);
     }
 
@@ -99,17 +108,38 @@ private:
     }
 
     void visit(const Container& c, JobMode mode, const WalkStep& step) {
-        if (mode == JobMode::unlink) walked_.push_back({counterpart_of(c.destination, c.path, step.path), step.depth});
+        open_.resize(step.depth);  // the game folders of this folder's parents stay open
         // Neither counted nor handled: no path leads to them.
         for (const std::string& name : step.left_out) {
             host_.log(error_line(name, "Der Name ist kein gültiges UTF-16 und wird übersprungen").text, LogLevel::error);
             ++outcome_.failed;
         }
         const std::string target_folder = target_folder_of(c.path, c.destination, step.path);
-        const std::string rel = control_.observer ? winpath::relative(step.path, c.path) : std::string();
-        if (mode == JobMode::link && !make_folder(c, target_folder, rel, step.files.size())) return;
-        // Opened once for all its files, which are then handled by name.
-        const std::unique_ptr<FolderSteps> folder = fs_.open_folder(target_folder);
+        const std::string rel = winpath::relative(step.path, c.path);
+        replaced_.resize(step.depth + 1);
+        // Below a game folder that was put in another's place nothing is made or opened: the
+        // path leads elsewhere.
+        replaced_[step.depth] = step.depth > 0 && replaced_[step.depth - 1];
+        if (!replaced_[step.depth] && mode == JobMode::link && !make_folder(c, target_folder, rel, step.files.size())) {
+            open_.emplace_back();
+            return;
+        }
+        // Opened once for all its files, which are then handled by name, in the folder as it
+        // was opened.
+        std::unique_ptr<FolderSteps>& folder =
+            open_.emplace_back(replaced_[step.depth] ? nullptr : fs_.open_folder(target_folder));
+        const std::optional<FolderId> id = folder ? folder->id() : std::nullopt;
+        if (replaced_[step.depth] || !as_planned(rel, step.depth, target_folder, id)) {
+            host_.log("Übersprungen: " + shown_path(rel) + " (der Ordner im Spielordner wurde während des Vorgangs ersetzt)",
+                      LogLevel::warn);
+            outcome_.failed += static_cast<int>(step.files.size());
+            for (std::size_t i = 0; i < step.files.size(); ++i) advance();
+            folder.reset();
+            replaced_[step.depth] = true;
+            return;
+        }
+        if (mode == JobMode::unlink) walked_.push_back({counterpart_of(c.destination, c.path, step.path), step.depth});
+        if (mode == JobMode::unlink) walked_.back().counterpart.id = id;
         for (const std::string& name : step.files) {
             if (host_.stop_requested()) {
                 outcome_.stopped = true;
@@ -127,6 +157,19 @@ private:
             handle(c, mode, *folder, file_target_of(step.path, target_folder, name), rel);
             advance();
         }
+    }
+
+    // Whether the game folder just opened is the one planning saw there, or, where planning
+    // saw none, a folder of its own in its parent's place: one that another program put there
+    // since, a link or a junction to elsewhere, is not followed. Links that were in the game
+    // folder before the job keep working.
+    bool as_planned(const std::string& rel, std::size_t depth, const std::string& target_folder,
+                    const std::optional<FolderId>& id) const {
+        if (!id) return true;  // nothing there, so nothing to do in it
+        if (const auto seen = seen_->find(rel); seen != seen_->end() && seen->second) return *seen->second == *id;
+        if (depth == 0) return true;  // the destination base, made where the user named it
+        const std::unique_ptr<FolderSteps>& parent = open_[depth - 1];
+        return parent && parent->subfolder_id(std::string(winpath::last_component(target_folder))) == id;
     }
 
     // In mode "link", every folder of the container gets its counterpart, empty ones too.
@@ -222,6 +265,11 @@ private:
     ContainerIndex& owners_;
     const JobControl& control_;
     JobOutcome& outcome_;
+    const SeenFolders* seen_ = nullptr;
+    // The game folders of the folder being walked and of its parents, by depth; empty where one
+    // could not be made or was not what planning saw.
+    std::vector<std::unique_ptr<FolderSteps>> open_;
+    std::vector<bool> replaced_;  // by depth: that game folder was not what planning saw
     // In mode "unlink": the folders the walk of the current container visited, top-down.
     struct WalkedFolder {
         Counterpart counterpart;
@@ -233,15 +281,17 @@ private:
 JobOutcome run_entries(FileSystem& fs, JobHost& host, ContainerIndex& owners, const std::vector<JobEntry>& entries,
                        const JobControl& control) {
     JobOutcome outcome;
-    for (const JobEntry& entry : entries)
-        if (!entry.container->refusal) outcome.planned += count_files(fs, entry.container->path);
+    std::vector<SeenFolders> seen(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].container->refusal) outcome.planned += plan_container(fs, *entries[i].container, seen[i]);
     host.set_progress_maximum(outcome.planned > 0 ? outcome.planned : 1);
 
     JobRun job(fs, host, owners, control, outcome);
-    for (const JobEntry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const JobEntry& entry = entries[i];
         if (outcome.stopped) break;
         try {
-            job.run(*entry.container, entry.mode);
+            job.run(*entry.container, entry.mode, seen[i]);
         } catch (const std::exception& e) {
             host.log(error_line(entry.container->name, e.what()).text, LogLevel::error);
             ++outcome.other_errors;

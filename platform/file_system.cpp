@@ -44,6 +44,11 @@ public:
     bool create_file_symlink_if_free(const std::string& name, const std::string& target) override {
         return fs_.create_file_symlink_if_free(at(name), target);
     }
+    std::optional<FolderId> id() override { return fs_.folder_id(folder_); }
+    std::optional<FolderId> subfolder_id(const std::string& name) override {
+        const std::string path = at(name);
+        return fs_.is_symlink(path) ? std::nullopt : fs_.folder_id(path);
+    }
 
 private:
     std::string at(const std::string& name) const { return winpath::join(folder_, name); }

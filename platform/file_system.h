@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -75,6 +77,15 @@ struct DirEntry {
     EntryKind kind;
 };
 
+// Which folder a path or an open folder is, as the platform tells folders apart (POSIX: the
+// device and the inode; Windows: the volume's serial number and the file index): two paths
+// that lead to one folder give one id, a folder put in another's place gives another.
+struct FolderId {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FolderId&) const = default;
+};
+
 // The calls the steps of a job make on the files of one folder, by name: each name is one
 // component, joined to the folder's path as winpath::join does, and each answer and failure is
 // the one the same call of the FileSystem gives for the joined path (the failure names the
@@ -96,6 +107,14 @@ public:
     virtual void rename_no_replace(const std::string& from, const std::string& to) = 0;
     virtual void create_file_symlink(const std::string& name, const std::string& target) = 0;
     virtual bool create_file_symlink_if_free(const std::string& name, const std::string& target) = 0;
+
+    // The folder these steps work in, as it was opened; nothing when it was not there. A
+    // backend that works by the folder's handle keeps working in that folder whatever is put
+    // in its place meanwhile, and answers for it; one that goes by paths answers for what the
+    // path leads to now.
+    virtual std::optional<FolderId> id() = 0;
+    // The folder of this name in this folder, when it is one itself (not a link to one).
+    virtual std::optional<FolderId> subfolder_id(const std::string& name) = 0;
 };
 
 // Everything Varnholt does to the disk goes through this interface.
@@ -116,6 +135,8 @@ public:
     virtual bool is_symlink(const std::string& path) = 0;
     // The path is a folder, following links.
     virtual bool is_dir(const std::string& path) = 0;
+    // The folder the path leads to, links followed; nothing when it leads to no folder.
+    virtual std::optional<FolderId> folder_id(const std::string& path) = 0;
 
     // The entries of a folder in the platform's own listing order, without "." and "..".
     // Fails when the path is no folder or cannot be read; one entry that cannot be named

@@ -55,6 +55,10 @@ int rename_noreplace(int folder, const char* from, const char* to) {
 #endif
 }
 
+FolderId id_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 // The text of the link `name` in `folder`, or -1 with errno (EINVAL: no link).
 int read_link_at(int folder, const char* name, std::string& text) {
     // Read on the stack first, so that the text takes one allocation of its own size at most.
@@ -151,6 +155,12 @@ public:
     bool is_dir(const std::string& path) override {
         struct stat st {};
         return stat_path(path, true, st) && S_ISDIR(st.st_mode);
+    }
+
+    std::optional<FolderId> folder_id(const std::string& path) override {
+        struct stat st {};
+        if (!stat_path(path, true, st) || !S_ISDIR(st.st_mode)) return std::nullopt;
+        return id_of(st);
     }
 
     std::vector<DirEntry> list_dir(const std::string& path) override {
@@ -381,6 +391,19 @@ public:
             if (!S_ISLNK(st.st_mode)) failed_change(FsOperation::remove_link, "Cannot delete link", name, EINVAL);
         }
         unlink_link(name);
+    }
+
+    std::optional<FolderId> id() override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+        return id_of(st);
+    }
+
+    std::optional<FolderId> subfolder_id(const std::string& name) override {
+        if (!plain(name)) return joined().subfolder_id(name);
+        struct stat st {};
+        if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+        return id_of(st);
     }
 
     void remove_file(const std::string& name) override {

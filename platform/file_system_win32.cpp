@@ -131,6 +131,13 @@ std::optional<DWORD> resolved_attributes(const std::wstring& path) {
     return info.dwFileAttributes;
 }
 
+std::optional<FolderId> id_of(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return std::nullopt;
+    return FolderId{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
 bool resolves_to_folder(const std::wstring& path) {
     const std::optional<DWORD> attributes = resolved_attributes(path);
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -216,6 +223,15 @@ public:
         const Native n = native(path);
         return n.problem.empty() && resolves_to_folder(n.path);
     }
+
+    std::optional<FolderId> folder_id(const std::string& path) override {
+        const Native n = native(path);
+        if (!n.problem.empty()) return std::nullopt;
+        const Handle h = open_for_attributes(n.path, true);
+        return h ? id_of(h.get()) : std::nullopt;
+    }
+
+    std::unique_ptr<FolderSteps> open_folder(const std::string& path) override;
 
     std::vector<DirEntry> list_dir(const std::string& path) override {
         const Failing what{FsOperation::list_folder, "Cannot list"};
@@ -448,6 +464,47 @@ private:
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::folder : EntryKind::file;
     }
 };
+
+// The folder steps by path, with the folder itself held open the while: without the right to
+// delete shared, nobody can rename the folder, delete it or put anything in its place until
+// the steps are done, so that the paths keep leading into the folder that was opened.
+class Win32FolderSteps final : public FolderSteps {
+public:
+    Win32FolderSteps(std::unique_ptr<FolderSteps> by_path, Handle held)
+        : by_path_(std::move(by_path)), held_(std::move(held)) {}
+
+    bool exists(const std::string& name) override { return by_path_->exists(name); }
+    bool present(const std::string& name) override { return by_path_->present(name); }
+    bool is_symlink(const std::string& name) override { return by_path_->is_symlink(name); }
+    std::string read_link(const std::string& name) override { return by_path_->read_link(name); }
+    void remove_link(const std::string& name) override { by_path_->remove_link(name); }
+    void remove_file(const std::string& name) override { by_path_->remove_file(name); }
+    void rename_no_replace(const std::string& from, const std::string& to) override {
+        by_path_->rename_no_replace(from, to);
+    }
+    void create_file_symlink(const std::string& name, const std::string& target) override {
+        by_path_->create_file_symlink(name, target);
+    }
+    bool create_file_symlink_if_free(const std::string& name, const std::string& target) override {
+        return by_path_->create_file_symlink_if_free(name, target);
+    }
+    std::optional<FolderId> id() override { return id_of(held_.get()); }
+    std::optional<FolderId> subfolder_id(const std::string& name) override { return by_path_->subfolder_id(name); }
+
+private:
+    std::unique_ptr<FolderSteps> by_path_;
+    Handle held_;
+};
+
+std::unique_ptr<FolderSteps> Win32FileSystem::open_folder(const std::string& path) {
+    std::unique_ptr<FolderSteps> by_path = FileSystem::open_folder(path);
+    const Native n = native(path);
+    if (!n.problem.empty()) return by_path;
+    HANDLE h = CreateFileW(n.path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return by_path;  // not there (yet): the steps go by path alone
+    return std::make_unique<Win32FolderSteps>(std::move(by_path), Handle(h));
+}
 
 }  // namespace
 

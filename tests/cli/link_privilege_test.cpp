@@ -19,6 +19,8 @@ public:
     std::string read_link(const std::string& name) override { throw FsError("no " + name); }
     void remove_link(const std::string& name) override { throw FsError("no " + name); }
     void remove_file(const std::string& name) override { throw FsError("no " + name); }
+    std::optional<FolderId> id() override { return FolderId{1, 1}; }
+    std::optional<FolderId> subfolder_id(const std::string&) override { return std::nullopt; }
     void rename_no_replace(const std::string& from, const std::string&) override { throw FsError("no " + from); }
     void create_file_symlink(const std::string& name, const std::string&) override { refuse(name); }
     bool create_file_symlink_if_free(const std::string& name, const std::string&) override { refuse(name); }

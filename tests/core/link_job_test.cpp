@@ -417,6 +417,64 @@ TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneFolderAtATime) {
                                                     "remove D held", "remove game held", "list game held"}));
 }
 
+// Puts a link to another folder in the place of a game folder, the moment the job first opens
+// that folder: another program's doing, between two of the job's steps.
+class SwappingFileSystem final : public test::ForwardingFileSystem {
+public:
+    SwappingFileSystem(FileSystem& inner, std::string folder, std::string elsewhere)
+        : ForwardingFileSystem(inner), folder_(std::move(folder)), elsewhere_(std::move(elsewhere)) {}
+
+    std::unique_ptr<FolderSteps> open_folder(const std::string& path) override {
+        if (!swapped_ && winpath::normalise(path) == winpath::normalise(folder_)) {
+            swapped_ = true;
+            inner_.rename_no_replace(folder_, folder_ + ".away");
+            inner_.create_file_symlink(folder_, elsewhere_);
+        }
+        return inner_.open_folder(path);
+    }
+
+private:
+    const std::string folder_;
+    const std::string elsewhere_;
+    bool swapped_ = false;
+};
+
+TEST_P(LinkJob, AGameFolderSwappedForALinkDuringTheJobIsNotFollowed) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    const struct {
+        const char* name;
+        JobMode mode;
+        Tree game;
+        Tree elsewhere;  // what a job that followed the link would have changed
+    } cases[] = {
+        {"linking into a game folder that was there", JobMode::link, {"game/Sub/x.lua=game", "game/Sub/Deep/"},
+         {"elsewhere/x.lua=system", "elsewhere/Deep/y.lua=system"}},
+        {"linking into a game folder the job makes", JobMode::link, {"game/"}, {"elsewhere/x.lua=system"}},
+        {"unlinking", JobMode::unlink, {"game/a.lua->@/a.lua", "game/Sub/x.lua->@/Sub/x.lua", "game/Sub/Deep/y.lua->@/Sub/Deep/y.lua"},
+         {"elsewhere/x.lua->@/Sub/x.lua", "elsewhere/x.lua.orig=system", "elsewhere/Deep/y.lua->@/Sub/Deep/y.lua",
+          "elsewhere/Deep/y.lua.orig=system"}},
+    };
+    for (const auto& c : cases) {
+        Sandbox box(GetParam());
+        box.dir.write({"src/Mod/a.lua=mod", "src/Mod/Sub/x.lua=mod", "src/Mod/Sub/Deep/y.lua=mod"});
+        box.dir.write(box.expand(c.game));
+        box.dir.write(box.expand(c.elsewhere));
+        const Tree elsewhere = box.dir.read("elsewhere");
+        SwappingFileSystem fs(box.dir.fs(), box.dir.str("game/Sub"), box.dir.str("elsewhere"));
+        box.run(fs, c.mode);
+        EXPECT_EQ(box.dir.read("elsewhere"), elsewhere) << c.name;
+        const std::vector<std::string> lines = box.host.log_lines();
+        for (const char* folder : {"Sub", "Sub/Deep"})
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                std::string("warn: Übersprungen: ") + folder +
+                                    " (der Ordner im Spielordner wurde während des Vorgangs ersetzt)"),
+                      lines.end())
+                << c.name << ", " << folder << ": " << ::testing::PrintToString(lines);
+        // The rest of the container is done as asked.
+        EXPECT_EQ(box.dir.fs().is_symlink(box.dir.str("game/a.lua")), c.mode == JobMode::link) << c.name;
+    }
+}
+
 // Paths are compared by what they lead to: no text, link or junction puts a game folder into a
 // container or a source folder, or the whole disk under a job.
 TEST_P(LinkJob, PathsThatLeadIntoEachOtherAreRefusedBeforeAnythingChanges) {

@@ -171,6 +171,18 @@ bool MemoryFileSystem::is_dir(const std::string& path) {
     }
 }
 
+// A folder's node lives as long as the folder: its address tells it from every other one.
+std::optional<FolderId> MemoryFileSystem::folder_id(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    try {
+        const Node* node = find(path, true, "Cannot check").node;
+        if (node == nullptr || node->kind != Kind::folder) return std::nullopt;
+        return FolderId{1, reinterpret_cast<std::uintptr_t>(node)};
+    } catch (const FsError&) {
+        return std::nullopt;
+    }
+}
+
 std::vector<DirEntry> MemoryFileSystem::list_dir(const std::string& path) {
     const std::lock_guard lock(mutex_);
     const char* operation = "Cannot list";

@@ -26,6 +26,8 @@ namespace varnholt::test {
 //   from the link's folder; at most 40 links are followed for one path. A link that leads to a
 //   folder is a link to a folder, whichever call made it.
 // - list_dir gives the entries sorted by name, byte by byte.
+// - The folder steps go by path (the default), so a folder that is put in another's place is
+//   the one they work in from then on.
 // - Failures throw FsError with an error code of the generic category, the errno that a
 //   POSIX system gives for them. A path holding a NUL is refused as invalid.
 //
@@ -39,6 +41,7 @@ public:
     bool present(const std::string& path) override;
     bool is_symlink(const std::string& path) override;
     bool is_dir(const std::string& path) override;
+    std::optional<FolderId> folder_id(const std::string& path) override;
     std::vector<DirEntry> list_dir(const std::string& path) override;
     void rename_no_replace(const std::string& from, const std::string& to) override;
     void remove_link(const std::string& path) override;

@@ -69,6 +69,25 @@ TEST_F(Win32FileSystemTest, PathsResolveToTheFoldersTheyName) {
     EXPECT_EQ(fs.resolved(at("Mods/Sub/")), winpath::join(folder, "Mods\\Sub"));
 }
 
+// A job's folder steps hold their folder open: nobody can move it away, and so put something
+// else in its place, until they are done. Folder ids tell folders apart, however they are named.
+TEST_F(Win32FileSystemTest, AFolderInWhichStepsRunCannotBeMovedAway) {
+    fs.create_dirs(at("game\\Sub"));
+    const std::optional<FolderId> sub = fs.folder_id(at("game\\Sub"));
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(fs.folder_id(at("game\\Sub\\..\\Sub")), sub);
+    EXPECT_NE(fs.folder_id(at("game")), sub);
+    EXPECT_FALSE(fs.folder_id(at("game\\missing")));
+    {
+        const std::unique_ptr<FolderSteps> steps = fs.open_folder(at("game\\Sub"));
+        EXPECT_EQ(steps->id(), sub);
+        EXPECT_EQ(fs.open_folder(at("game"))->subfolder_id("Sub"), sub);
+        EXPECT_THROW(fs.rename_no_replace(at("game\\Sub"), at("game\\Away")), FsError);
+    }
+    fs.rename_no_replace(at("game\\Sub"), at("game\\Away"));
+    EXPECT_EQ(fs.folder_id(at("game\\Away")), sub);
+}
+
 TEST_F(Win32FileSystemTest, ListsInThePlatformsOrderWithKindsAndExactNames) {
     fs.create_dirs(at(umlaut_name));
     for (const std::string& name : {std::string("b.lua"), emoji_name, std::string("A.lua"), std::string("c")})
