@@ -82,6 +82,9 @@ TEST_F(Win32FileSystemTest, AFolderInWhichStepsRunCannotBeMovedAway) {
         const std::unique_ptr<FolderSteps> steps = fs.open_folder(at("game\\Sub"));
         EXPECT_EQ(steps->id(), sub);
         EXPECT_EQ(fs.open_folder(at("game"))->subfolder_id("Sub"), sub);
+        // Wine does not refuse to move a folder that a handle holds without sharing deletion.
+        if (!test::why_no_real_links().empty())
+            GTEST_SKIP() << "Wine moves a folder that is held open without the right to delete shared";
         EXPECT_THROW(fs.rename_no_replace(at("game\\Sub"), at("game\\Away")), FsError);
     }
     fs.rename_no_replace(at("game\\Sub"), at("game\\Away"));
