@@ -75,7 +75,7 @@ int job_command(Session& session, JobMode mode, const std::vector<std::string>& 
         return problem;
     }
     if (outcome.stopped) return interrupted;
-    return outcome.clean() ? all_well : problem;
+    return outcome.complete() ? all_well : problem;
 }
 
 }  // namespace varnholt::cli

@@ -16,6 +16,7 @@ const char* option_for(Hold hold) {
         case Hold::file_in_front:  // a backup of a container that is not active may be the user's own
         case Hold::other_container:
         case Hold::not_ours:
+        case Hold::backup_is_ours:
         case Hold::none: break;
     }
     return "";

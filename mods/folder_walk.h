@@ -23,12 +23,15 @@ struct WalkStep {
 
 // Return false to end the walk there.
 using WalkVisitor = std::function<bool(const WalkStep&)>;
+// Told of a folder below the start that could not be listed, with why.
+using UnreadVisitor = std::function<void(const std::string& path, const FsError& why)>;
 
 // Depth first from `start`; a folder is visited before its subfolders. A subfolder's path is
-// its parent's joined with its name. A folder that cannot be listed is skipped silently with
-// its whole subtree (a start that cannot be listed yields nothing). Returns false when the
-// visitor ended the walk.
-bool walk_top_down(FileSystem& fs, const std::string& start, const WalkVisitor& visit);
+// its parent's joined with its name. A folder that cannot be listed is skipped with its whole
+// subtree (a start that cannot be listed yields nothing), silently unless `unread` is given.
+// Returns false when the visitor ended the walk.
+bool walk_top_down(FileSystem& fs, const std::string& start, const WalkVisitor& visit,
+                   const UnreadVisitor& unread = {});
 
 // As walk_top_down, but a folder is visited after all its subfolders: the start comes last.
 void walk_bottom_up(FileSystem& fs, const std::string& start, const WalkVisitor& visit);

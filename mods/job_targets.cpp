@@ -39,6 +39,28 @@ std::string backup_name(const FileTarget& file) {
     return name;
 }
 
+namespace {
+
+bool has_backup_suffix(std::string_view name) {
+    const std::string_view suffix = BACKUP_SUFFIX;
+    return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+BackupNameClashes::BackupNameClashes(const std::vector<std::string>& files) {
+    bool any = false;
+    for (const std::string& name : files) any = any || has_backup_suffix(name);
+    if (!any) return;
+    for (const std::string& name : files) files_.insert(name);
+}
+
+std::string_view BackupNameClashes::backed_up(const std::string& name) const {
+    if (files_.empty() || !has_backup_suffix(name)) return {};
+    const std::string_view base = std::string_view(name).substr(0, name.size() - std::string_view(BACKUP_SUFFIX).size());
+    return files_.count(base) > 0 ? base : std::string_view();
+}
+
 bool job_handles_name(const std::string& name) { return name.find_first_of("\\/") == std::string::npos; }
 
 std::string shown_path(std::string path) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace varnholt {
 
@@ -30,6 +33,19 @@ std::string backup_name(const FileTarget& file);
 // Whether the job handles a file of this name: one holding a separator (possible on POSIX)
 // is left out, since its path would name another file.
 bool job_handles_name(const std::string& name);
+
+// The files of one container folder that carry the name of another one's backup: "x.lua.orig"
+// beside "x.lua". Linked, such a file would take the place of the game's backup of x.lua, so the
+// job leaves it out.
+class BackupNameClashes {
+public:
+    explicit BackupNameClashes(const std::vector<std::string>& files);
+    // The name this file's would be the backup of, when the folder carries that too; empty if not.
+    std::string_view backed_up(const std::string& name) const;
+
+private:
+    std::unordered_set<std::string_view> files_;  // only when any name ends in the backup's suffix
+};
 
 // A relative path as the command line shows it: "/" between the components.
 std::string shown_path(std::string path);

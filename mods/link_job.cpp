@@ -65,10 +65,17 @@ public:
         walked_.clear();
         replaced_.clear();
         seen_ = &seen;
-        const bool whole = walk_top_down(fs_, c.path, [&](const WalkStep& step) {
-            visit(c, mode, step);
-            return !outcome_.stopped;
-        });
+        const bool whole = walk_top_down(
+            fs_, c.path,
+            [&](const WalkStep& step) {
+                visit(c, mode, step);
+                return !outcome_.stopped;
+            },
+            [&](const std::string& folder, const FsError& why) {
+                host_.log("Nicht lesbar: " + shown_path(winpath::relative(folder, c.path)) + " (" + why.what() + ")",
+                          LogLevel::warn);
+                ++outcome_.unread_folders;
+            });
         open_.clear();  // the clean-up removes folders that were held open
         if (mode == JobMode::unlink) clean_up(c, whole);
     }
@@ -140,6 +147,7 @@ private:
         }
         if (mode == JobMode::unlink) walked_.push_back({counterpart_of(c.destination, c.path, step.path), step.depth});
         if (mode == JobMode::unlink) walked_.back().counterpart.id = id;
+        const BackupNameClashes clashes(step.files);
         for (const std::string& name : step.files) {
             if (host_.stop_requested()) {
                 outcome_.stopped = true;
@@ -151,6 +159,14 @@ private:
                 host_.log(error_line(name, "Der Name enthält einen Backslash und wird übersprungen").text,
                           LogLevel::error);
                 ++outcome_.failed;
+                advance();
+                continue;
+            }
+            if (const std::string_view base = clashes.backed_up(name); !base.empty()) {
+                host_.log("Übersprungen: " + name + " (der Name des Backups von " + std::string(base) +
+                              ", das der Container auch hat)",
+                          LogLevel::warn);
+                ++outcome_.skipped;
                 advance();
                 continue;
             }
@@ -219,11 +235,11 @@ private:
         report(messages);
         if (!ok) {
             ++outcome_.failed;
-        } else if (const std::string why = why_left(step, view); !why.empty()) {
-            host_.log(why_left_prefix(step) + file.name + " (" + why + ")", LogLevel::warn);
-            ++outcome_.skipped;
         } else {
-            ++outcome_.done;
+            if (const std::string note = note_on(step, view, file); !note.empty()) host_.log(note, LogLevel::warn);
+            // Only a link the job could not make leaves the job's request undone; what
+            // unlinking leaves in place is not the container's.
+            ++(step.kind == StepKind::leave && step.hold == Hold::backup_exists ? outcome_.skipped : outcome_.done);
         }
         // Another container's link that this one's took the place of: whose file is gone.
         if (step.kind == StepKind::replace_link && view.link == LinkOwner::other_container &&
@@ -231,20 +247,20 @@ private:
             host_.log("Überschrieben: " + file.name + " (vorher von " + view.owner->name + ")", LogLevel::warn);
     }
 
-    // Why the job left a file that it would otherwise have handled; empty when it did not.
-    static std::string why_left(const Step& step, const TargetView& view) {
+    // The warning that goes with a step that left something as it was; empty for none.
+    static std::string note_on(const Step& step, const TargetView& view, const FileTarget& file) {
         switch (step.hold) {
-            case Hold::backup_exists: return "Backup existiert bereits";
-            case Hold::other_container: return "Link von " + view.owner->name;
-            case Hold::not_ours: return view.at == TargetKind::link ? "fremder Link" : "Datei statt Link";
+            case Hold::backup_exists: return "Übersprungen: " + file.name + " (Backup existiert bereits)";
+            case Hold::other_container: return "Belassen: " + file.name + " (Link von " + view.owner->name + ")";
+            case Hold::not_ours:
+                return "Belassen: " + file.name + (view.at == TargetKind::link ? " (fremder Link)" : " (Datei statt Link)");
+            case Hold::backup_is_ours:
+                return "Belassen: " + backup_name(file) + " (Link in einen Container, kein Backup)";
             case Hold::none:
             case Hold::foreign_link:
             case Hold::file_in_front: break;
         }
         return {};
-    }
-    static std::string why_left_prefix(const Step& step) {
-        return step.hold == Hold::backup_exists ? "Übersprungen: " : "Belassen: ";
     }
 
     std::unique_lock<std::mutex> lock() {
@@ -278,6 +294,21 @@ private:
     std::vector<WalkedFolder> walked_;
 };
 
+// What a job left undone, counted.
+std::string undone_line(const JobOutcome& o) {
+    std::string line = "Nicht alles erledigt: " + std::to_string(o.done) + " von " + std::to_string(o.planned) +
+                       " Dateien erledigt";
+    const auto add = [&line](int n, const char* what) {
+        if (n > 0) line += ", " + std::to_string(n) + " " + what;
+    };
+    add(o.skipped, "übersprungen");
+    add(o.failed, "fehlgeschlagen");
+    add(o.unread_folders, "Ordner nicht lesbar");
+    add(o.refused, "Container abgelehnt");
+    add(o.other_errors, o.other_errors == 1 ? "weiterer Fehler" : "weitere Fehler");
+    return line + ".";
+}
+
 JobOutcome run_entries(FileSystem& fs, JobHost& host, ContainerIndex& owners, const std::vector<JobEntry>& entries,
                        const JobControl& control) {
     JobOutcome outcome;
@@ -297,12 +328,14 @@ JobOutcome run_entries(FileSystem& fs, JobHost& host, ContainerIndex& owners, co
             ++outcome.other_errors;
         }
     }
-    if (outcome.stopped)
+    if (outcome.stopped) {
         host.log("Vorgang abgebrochen nach " + std::to_string(outcome.handled) + " von " +
                      std::to_string(outcome.planned) + " Dateien.",
                  LogLevel::warn);
-    else
-        host.log("Vorgang abgeschlossen.", LogLevel::success);
+        return outcome;
+    }
+    if (!outcome.complete()) host.log(undone_line(outcome), LogLevel::warn);
+    host.log("Vorgang abgeschlossen.", LogLevel::success);
     return outcome;
 }
 

@@ -74,15 +74,19 @@ struct JobOutcome {
     int failed = 0;           // a step failed, or no step could be made (its folder, its name)
     int refused = 0;          // containers the job did nothing for
     int other_errors = 0;     // error lines beside the files': a game folder the clean-up could not look into
+    int unread_folders = 0;   // folders of a container that could not be listed: their files were not met
     bool stopped = false;     // the host asked for a stop
     // Nothing failed and nothing was refused.
     bool clean() const { return failed == 0 && refused == 0 && other_errors == 0; }
+    // Everything the job was asked to do is done.
+    bool complete() const { return clean() && skipped == 0 && unread_folders == 0 && !stopped; }
 };
 
 // Links or unlinks the entries' containers, in this order, into their game folders, file by
 // file, reporting to `host`: a start line per container, a line per failure, the progress
 // every tenth file over one maximum for the whole job, and "Vorgang abgeschlossen." at the
-// end (a warning with the count of files done instead, when the host asked it to stop).
+// end, after one warning with the counts when anything was left undone (a warning with the
+// count of files done instead, when the host asked it to stop).
 // `all` is every container of both pairs, for naming the owner of a link the job replaces or
 // deletes. Never throws: every failure is logged and the job goes on. It does not reset the
 // progress or rescan; that is the window's part once this returns.

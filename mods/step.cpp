@@ -54,10 +54,14 @@ Step towards_unlinked(const TargetView& here, const StepRules& rules) {
         case TargetKind::link:
             // Whatever stands at NAME.orig comes back, a broken link too: a link that was not
             // ours was kept there.
-            if (is_ours(here.link)) return {here.backup_present ? StepKind::unlink_and_restore : StepKind::unlink};
+            if (is_ours(here.link)) {
+                if (here.backup_is_ours) return {StepKind::unlink, Hold::backup_is_ours};
+                return {here.backup_present ? StepKind::unlink_and_restore : StepKind::unlink};
+            }
             return {StepKind::leave, here.link == LinkOwner::other_container ? Hold::other_container : Hold::not_ours};
         case TargetKind::nothing:
-            if (rules.restore_orphaned_backups && here.backup_present) return {StepKind::restore_backup};
+            if (rules.restore_orphaned_backups && here.backup_present && !here.backup_is_ours)
+                return {StepKind::restore_backup};
             return {StepKind::leave};
         case TargetKind::entry:
             // A backup behind a file is not deleted for a container that is not active: it may

@@ -37,6 +37,7 @@ enum class Hold {
     file_in_front,    // an orphaned NAME.orig behind a file the game put there
     other_container,  // unlinking: the link there is another container's
     not_ours,         // unlinking: a link Varnholt did not make, or a file, where the link was
+    backup_is_ours,   // unlinking: NAME.orig is a link into one of our containers, no backup; it stays
 };
 
 struct Step {

@@ -40,6 +40,16 @@ TargetView look_at_target(FolderSteps& folder, const FileTarget& file, const Con
     }
     view.backup_present = folder.present(backup);
     view.backup_exists = view.backup_present && folder.exists(backup);
+    if (view.backup_present && folder.is_symlink(backup)) {
+        try {
+            const Container* owner = nullptr;
+            const FileTarget as_backup{backup, file.source, file.backup, file.backup};
+            view.backup_is_ours = owner_of_link(as_backup, folder.read_link(backup), self, owners, &owner) !=
+                                  LinkOwner::not_ours;
+        } catch (const FsError&) {
+            // unreadable: taken for the user's own
+        }
+    }
     return view;
 }
 

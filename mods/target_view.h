@@ -29,6 +29,7 @@ struct TargetView {
     const Container* owner = nullptr;  // own_container: this container; other_container: that one
     bool backup_exists = false;        // something exists at NAME.orig, following links
     bool backup_present = false;       // anything is at NAME.orig, a broken link too
+    bool backup_is_ours = false;       // NAME.orig is a link into one of our containers: no backup
     bool operator==(const TargetView&) const = default;
 };
 

@@ -80,8 +80,9 @@ void look_at_files(FileSystem& fs, ContainerIndex& owners, const Container& c, c
         const bool there = fs.is_dir(target_folder);
         if (look.folder_seen) look.folder_seen(rel, target_folder, there);
         const std::unique_ptr<FolderSteps> target = fs.open_folder(target_folder);
+        const BackupNameClashes clashes(step.files);
         for (const std::string& name : step.files) {
-            if (!job_handles_name(name)) continue;
+            if (!job_handles_name(name) || !clashes.backed_up(name).empty()) continue;
             Finding f{shown_file_path(rel, name), TargetState::missing, false, false, nullptr,
                       file_target_of(step.path, target_folder, name), target_folder, {}};
             if (there) f.view = look_at_target(*target, f.file, c, owners);

@@ -77,6 +77,8 @@ TEST(Cli, ExitStatuses) {
         {{"verify"}, 1, ""},  // the orphaned backup x.lua.orig
         {{"repair", "--dry-run", "DCS Root/C"}, 0, ""},
         {{"conflicts"}, 0, ""},
+        // Last, as it changes the sandbox: x.lua is skipped, its game file and backup both there.
+        {{"activate", "A"}, 1, ""},
     };
     for (const Case& c : cases) {
         const test::CliRun run = run_cli(c.args.size() > 1 && c.args[1] == "../varnholt.json" ? box.dir.str("elsewhere")
@@ -114,8 +116,9 @@ TEST(Cli, JobLinesOnStandardOutputAndTheStatusOfAnErrorLine) {
     // The rename onto a broken link fails: an error line, status 1.
     const test::CliRun failed = box.run({"activate", "SavedGames/B"});
     EXPECT_EQ(failed.status, 1);
-    ASSERT_EQ(lines_of(failed.out).size(), 3U) << failed.out;
+    ASSERT_EQ(lines_of(failed.out).size(), 4U) << failed.out;
     EXPECT_EQ(lines_of(failed.out)[1].substr(11, 22), "\u274C Fehler bei y.lua: ");
+    EXPECT_EQ(lines_of(failed.out)[2].substr(11), "\u26A0\uFE0F Nicht alles erledigt: 0 von 1 Dateien erledigt, 1 fehlgeschlagen.");
 }
 
 TEST(Cli, JsonShapes) {

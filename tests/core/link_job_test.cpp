@@ -76,8 +76,16 @@ VARNHOLT_ON_DISK_AND_IN_MEMORY(LinkJob);
 class LinkJobCases : public ::testing::TestWithParam<Where> {};
 VARNHOLT_ON_DISK_AND_IN_MEMORY(LinkJobCases);
 
-void expect_messages(const std::vector<std::string>& actual, const std::vector<std::string>& expected,
-                     const char* name) {
+// The start line, the expected lines (by their starts), then, when any of them is an error or
+// a skip, the line with the counts of what was left undone, and the final line.
+void expect_messages(std::vector<std::string> actual, const std::vector<std::string>& expected, const char* name) {
+    const bool undone = std::any_of(expected.begin(), expected.end(), [](const std::string& line) {
+        return line.rfind("error: ", 0) == 0 || line.rfind("warn: Übersprungen", 0) == 0;
+    });
+    if (undone && actual.size() >= 2) {
+        EXPECT_EQ(actual[actual.size() - 2].rfind("warn: Nicht alles erledigt: ", 0), 0U) << name;
+        actual.erase(actual.end() - 2);
+    }
     ASSERT_EQ(actual.size(), expected.size() + 2) << name << ": " << ::testing::PrintToString(actual);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(actual[i + 1].rfind(expected[i], 0), 0U) << name << ": line " << i << " is " << actual[i + 1];
@@ -159,6 +167,22 @@ TEST_P(LinkJobCases, FileStepsAndCleanUp) {
          JobMode::unlink,
          {},
          {}},
+        {"a container file with the backup's name of another is left out: the game's file becomes the backup",
+         {"src/Mod/x.lua=mod", "src/Mod/x.lua.orig=mod", "game/x.lua=game"},
+         JobMode::link,
+         {"x.lua->@/x.lua", "x.lua.orig=game"},
+         {"warn: Übersprungen: x.lua.orig (der Name des Backups von x.lua, das der Container auch hat)"}},
+        {"... and comes back as the game's file when the container goes",
+         {"src/Mod/x.lua=mod", "src/Mod/x.lua.orig=mod", "game/x.lua->../src/Mod/x.lua", "game/x.lua.orig=game"},
+         JobMode::unlink,
+         {"x.lua=game"},
+         {"warn: Übersprungen: x.lua.orig (der Name des Backups von x.lua, das der Container auch hat)"}},
+        {"a link of ours at the backup's place is no backup: it stays",
+         {"src/Mod/x.lua=mod", "src/Other/x.lua=other", "game/x.lua->../src/Mod/x.lua",
+          "game/x.lua.orig->../src/Other/x.lua"},
+         JobMode::unlink,
+         {"x.lua.orig->../src/Other/x.lua"},
+         {"warn: Belassen: x.lua.orig (Link in einen Container, kein Backup)"}},
         {"a container that has disappeared changes nothing",
          {"src/", "game/x.lua=game"},
          JobMode::link,
@@ -206,6 +230,7 @@ TEST_P(LinkJob, RowsInOrderWithBothPairs) {
               (std::vector<std::string>{"link: Link Mod: A", "warn: Übersprungen: x (Backup existiert bereits)",
                                         "link: Link Mod: C", "link: Link Mod: B",
                                         "warn: Übersprungen: x (Backup existiert bereits)",
+                                        "warn: Nicht alles erledigt: 1 von 3 Dateien erledigt, 2 übersprungen.",
                                         "success: Vorgang abgeschlossen."}));
     // Each row's texts are read while planning, before anything changes.
     EXPECT_EQ(host.calls[0], "read SavedGames");
@@ -288,6 +313,20 @@ TEST_P(LinkJobCases, AFailedLinkGivesTheGameItsFileBack) {
     }
 }
 
+TEST_P(LinkJob, AContainerFolderThatCannotBeReadIsNamedAndTheJobSaysWhatItLeft) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    dir.write({"src/Mod/a.lua=mod", "src/Mod/Sub/b.lua=mod", "game/a.lua->../src/Mod/a.lua",
+               "game/Sub/b.lua->../../src/Mod/Sub/b.lua"});
+    FaultyFileSystem faulty(dir.fs());
+    faulty.fail_on(Op::list_dir, "Mod\\Sub");
+    run(faulty, JobMode::unlink);
+    EXPECT_EQ(dir.read("game"), expand({"Sub/", "Sub/b.lua->../../src/Mod/Sub/b.lua"}));
+    const std::vector<std::string> lines = host.log_lines();
+    ASSERT_EQ(lines.size(), 4U) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[1].rfind("warn: Nicht lesbar: Sub (Injected failure", 0), 0U) << lines[1];
+    EXPECT_EQ(lines[2], "warn: Nicht alles erledigt: 1 von 1 Dateien erledigt, 1 Ordner nicht lesbar.");
+}
+
 TEST_P(LinkJob, UnlinkFailuresKeepTheBackupAndGoOn) {
     VARNHOLT_NEEDS_LINKS_IN(GetParam());
     dir.write({"src/Mod/a.lua=mod", "src/Mod/b.lua=mod", "src/Mod/Sub/c.lua=mod", "game/a.lua->../src/Mod/a.lua",
@@ -299,9 +338,10 @@ TEST_P(LinkJob, UnlinkFailuresKeepTheBackupAndGoOn) {
     run(faulty, JobMode::unlink);
     EXPECT_EQ(dir.read("game"), expand({"Sub/", "a.lua.orig=game", "b.lua->../src/Mod/b.lua"}));
     const std::vector<std::string> lines = host.log_lines();
-    ASSERT_EQ(lines.size(), 4U) << ::testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), 5U) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[1].rfind("error: Fehler bei ", 0), 0U);
     EXPECT_EQ(lines[2].rfind("error: Fehler bei ", 0), 0U);
+    EXPECT_EQ(lines[3], "warn: Nicht alles erledigt: 1 von 3 Dateien erledigt, 2 fehlgeschlagen.");
 }
 
 TEST_F(LinkJobTest, ACounterpartThatCannotBeListedIsLoggedAndTheJobEnds) {
@@ -329,6 +369,7 @@ TEST_F(LinkJobTest, ADestinationInsideTheContainerIsFoundAsThePlatformComparesNa
     // Windows names one folder by all of these.
     const std::vector<std::string> expected{"link: Unlink Mod: Mod",
                                             "error: Fehler bei Mod: Das Ziel liegt im Container selbst",
+                                            "warn: Nicht alles erledigt: 0 von 0 Dateien erledigt, 1 Container abgelehnt.",
                                             "success: Vorgang abgeschlossen."};
 #else
     // Here the letters make another folder, and the job goes ahead (with nothing to unlink).
@@ -358,8 +399,9 @@ TEST_P(LinkJob, AnEntryThatCannotBeNamedIsLeftOutAloneWithOneLine) {
     run(fs, JobMode::link);
     EXPECT_EQ(dir.read("game"), expand({"Sub/", "Sub/b.lua->@/Sub/b.lua", "a.lua->@/a.lua"}));
     const std::string line = "error: Fehler bei odd\xEF\xBF\xBD: Der Name ist kein gültiges UTF-16 und wird übersprungen";
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "read DCS Root", "max 2", "link: Link Mod: Mod",
-                                                    line, line, "success: Vorgang abgeschlossen."}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"read SavedGames", "read DCS Root", "max 2", "link: Link Mod: Mod", line,
+                                                    line, "warn: Nicht alles erledigt: 2 von 2 Dateien erledigt, 2 fehlgeschlagen.",
+                                                    "success: Vorgang abgeschlossen."}));
     // The scan shows the container, without a word about the entry.
     EXPECT_EQ(scan_source(fs, PairId::saved_games, dir.str("src"), dir.str("game")),
               (std::vector<ModRow>{{{PairId::saved_games, "Mod"}, true}}));
@@ -510,6 +552,7 @@ TEST_P(LinkJob, PathsThatLeadIntoEachOtherAreRefusedBeforeAnythingChanges) {
         EXPECT_EQ(box.dir.read(), before) << c.name;
         EXPECT_EQ(box.host.log_lines(), (std::vector<std::string>{"link: Link Mod: Mod",
                                                                   std::string("error: Fehler bei Mod: ") + c.refusal,
+                                                                  "warn: Nicht alles erledigt: 0 von 0 Dateien erledigt, 1 Container abgelehnt.",
                                                                   "success: Vorgang abgeschlossen."}))
             << c.name;
     }
@@ -542,7 +585,8 @@ TEST_P(LinkJob, TasksThatCannotBeDoneChangeNothing) {
         const std::vector<std::string> expected{
             "link: Link Mod: SavedGames|a|b|c", "error: Fehler bei SavedGames|a|b|c: Ungültige Zeilenkennung",
             "link: Link Mod: Mod",              c.refusal,
-            "link: Link Mod: Mod",              "success: Vorgang abgeschlossen."};
+            "link: Link Mod: Mod",              "warn: Nicht alles erledigt: 1 von 1 Dateien erledigt, 2 Container abgelehnt.",
+            "success: Vorgang abgeschlossen."};
         EXPECT_EQ(lines, expected) << c.refusal;
     }
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "job_sandbox.h"
@@ -25,8 +27,15 @@ struct LayoutCase {
     Tree unlinked;                          // everything beside "src" after that unlink
 };
 
-void expect_lines(const std::vector<std::string>& lines, const std::vector<std::string>& expected,
-                  const std::string& what) {
+// The start line, the expected lines (by their starts), then, when any of them is an error,
+// the line with the counts of what was left undone, and the final line.
+void expect_lines(std::vector<std::string> lines, const std::vector<std::string>& expected, const std::string& what) {
+    const bool undone = std::any_of(expected.begin(), expected.end(),
+                                    [](const std::string& line) { return line.rfind("error: ", 0) == 0; });
+    if (undone && lines.size() >= 2) {
+        EXPECT_EQ(lines[lines.size() - 2].rfind("warn: Nicht alles erledigt: ", 0), 0U) << what;
+        lines.erase(lines.end() - 2);
+    }
     ASSERT_EQ(lines.size(), expected.size() + 2) << what << ": " << ::testing::PrintToString(lines);
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(lines[i + 1].rfind(expected[i], 0), 0U) << what << ": " << lines[i + 1];

@@ -81,9 +81,10 @@ TEST(BadPaths, BeyondTheSystemsLimitsTheGameFileStaysAndTheLogSaysSo) {
     const std::vector<std::string> lines = box.run(JobMode::link);
     EXPECT_TRUE(has_line_starting(lines, "error: Fehler bei " + long_name + ": ")) << ::testing::PrintToString(lines);
     // Each folder level that lies beyond the limit gives its own line.
-    ASSERT_GE(lines.size(), 4U) << ::testing::PrintToString(lines);
-    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+    ASSERT_GE(lines.size(), 5U) << ::testing::PrintToString(lines);
+    for (std::size_t i = 1; i + 2 < lines.size(); ++i)
         EXPECT_EQ(lines[i].rfind("error: Fehler bei ", 0), 0U) << lines[i];
+    EXPECT_EQ(lines[lines.size() - 2].rfind("warn: Nicht alles erledigt: 1 von 3 Dateien erledigt", 0), 0U);
     EXPECT_EQ(lines.back(), "success: Vorgang abgeschlossen.");
     const test::FileContents after = test::ordinary_files(box.dir.path() / game);
     EXPECT_EQ(after.at(long_name), "game long");
