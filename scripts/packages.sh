@@ -21,8 +21,8 @@ windows_test_packages=(libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb 
 fuzz_packages=(clang libclang-rt-dev)
 test_packages=("${windows_test_packages[@]}" "${fuzz_packages[@]}")
 # Qt for Windows, built from Debian's source: the MinGW-w64 compiler, the host's Qt tools (moc,
-# rcc, uic) and dpkg-source to unpack the source package.
-qt_windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev)
+# rcc, uic), dpkg-source to unpack the source package and patch for our changes to it.
+qt_windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev patch)
 # The benchmarks count system calls with strace and compare the job with lndir (xutils-dev)
 # and stow beside cp -rs and find.
 bench_packages=(strace xutils-dev stow)
