@@ -37,4 +37,17 @@ QFont nearest_font(const QString& family, int point_size, bool bold, bool monosp
     return font;
 }
 
+QFont interface_font(const QFont& system, const QStringList& installed) {
+    if (installed.contains(system.family())) return system;
+    for (const char* face : {"Segoe UI", "Tahoma", "Microsoft Sans Serif", "Arial", "Liberation Sans", "DejaVu Sans",
+                             "Noto Sans"}) {
+        const QString family = QString::fromLatin1(face);
+        if (!installed.contains(family)) continue;
+        QFont font = system;
+        font.setFamily(family);
+        return font;
+    }
+    return system;
+}
+
 }  // namespace varnholt

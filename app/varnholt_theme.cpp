@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
+#include "nearest_font.h"
 #include "varnholt.h"
 
 namespace varnholt {
@@ -33,6 +35,10 @@ void Varnholt::setup_styles() {
     // With Fusion's own colours too: the system's (a dark mode, say) would leave the entries'
     // text in the colour of their background.
     QApplication::setPalette(style->standardPalette());
+#ifdef Q_OS_WIN
+    // And in a face that is installed (on Linux, fontconfig finds one for any name by itself).
+    QApplication::setFont(interface_font(QApplication::font(), QFontDatabase::families()));
+#endif
 }
 
 void Varnholt::apply_theme() {

@@ -15,14 +15,16 @@
 window_packages=(g++ cmake ninja-build qt6-base-dev libcli11-dev fonts-dejavu-core fonts-noto-color-emoji)
 # The tests: GoogleTest (its source too, for the Windows build), MinGW-w64 and Wine for the core
 # under Windows (and, once Qt for Windows is built, Xvfb, xwininfo and pefile for the window's
-# smoke test and the check of the exe), clang with its sanitizer and libFuzzer runtime for the
-# fuzz runs.
-windows_test_packages=(libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-utils python3-pefile)
+# smoke test and the check of the exe, and the stand-ins that Wine gets there for Windows' fonts:
+# Carlito for Segoe UI, Liberation Sans and Mono for Arial and Consolas, Symbola for Segoe UI
+# Emoji), clang with its sanitizer and libFuzzer runtime for the fuzz runs.
+windows_test_packages=(libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-utils python3-pefile
+    fonts-crosextra-carlito fonts-liberation2 fonts-symbola)
 fuzz_packages=(clang libclang-rt-dev)
 test_packages=("${windows_test_packages[@]}" "${fuzz_packages[@]}")
 # Qt for Windows, built from Debian's source: the MinGW-w64 compiler, the host's Qt tools (moc,
-# rcc, uic) and dpkg-source to unpack the source package.
-qt_windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev)
+# rcc, uic), dpkg-source to unpack the source package and patch for our changes to it.
+qt_windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev patch)
 # The benchmarks count system calls with strace and compare the job with lndir (xutils-dev)
 # and stow beside cp -rs and find.
 bench_packages=(strace xutils-dev stow)

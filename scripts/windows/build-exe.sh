@@ -15,6 +15,12 @@ if [ ! -e "$qt_windows_prefix/.complete" ]; then
 fi
 
 build=$root/build/windows-app
+# A build made against another Qt (the recipe changed) starts afresh: CMake keeps the toolchain
+# file and Qt's packages that it found first.
+if ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$qt_windows_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    "$build/CMakeCache.txt" 2>/dev/null; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 # Qt's toolchain file finds its packages in the prefix and loads ours for the compilers.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt_windows_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \

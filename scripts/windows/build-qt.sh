@@ -2,10 +2,10 @@
 # Builds Qt for 64-bit Windows (static, release; Core, Gui, Widgets and the qwindows plugin)
 # from Debian's source package of qt6-base, the version of the host's Qt tools, with
 # MinGW-w64. The result goes into a cache folder outside the repository (see qt-cache.sh) and
-# is reused from there; the options are in qt-configure-options. Takes about half an hour on
-# two cores, once. Debian's source is fetched through a deb-src copy of the machine's own
-# Debian lines, kept with apt's state in a folder of this script's, so the machine's package
-# sources stay as they are.
+# is reused from there; the options are in qt-configure-options, our changes to the source in
+# qt-*.patch. Takes about half an hour on two cores, once. Debian's source is fetched through a
+# deb-src copy of the machine's own Debian lines, kept with apt's state in a folder of this
+# script's, so the machine's package sources stay as they are.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/qt-cache.sh"
@@ -57,6 +57,11 @@ apt-get "${apt_options[@]}" update -qq
 (cd "$work" && apt-get "${apt_options[@]}" source -qq "qt6-base=$qt_windows_version")
 source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 [ -n "$source_dir" ] || { echo "apt-get source left no qt6-base folder in $work" >&2; exit 1; }
+# Our changes to Qt's source, each explained at its top.
+for patch in "${qt_windows_patches[@]}"; do
+    echo "Applying $(basename "$patch")"
+    patch -d "$source_dir" -p1 --forward --quiet <"$patch"
+done
 
 # The toolchain file goes with the build, so that Qt's own toolchain file, which loads it,
 # still finds it when the repository has moved.

@@ -1,25 +1,16 @@
 #!/usr/bin/env bash
 # The Windows build of the window under Wine, headless (Xvfb): builds varnholt.exe, the CLI and
 # the smoke program against the cached Qt, lays out the sample sandbox on Wine's drive C: and
-# runs the smoke program there (title, size, list, settings file, palettes, administrator
-# test); then starts the real varnholt.exe and waits for its window, and asks the CLI for its
-# help. --screenshot also copies the smoke program's picture to docs/window-windows.png.
+# runs the smoke program there (title, size, list, entries, fonts, the host's colour fonts,
+# settings file, palettes, administrator test); then starts the real varnholt.exe and waits for
+# its window, and asks the CLI for its help. --screenshot also copies the smoke program's
+# picture, taken after it activated a container, to docs/window-windows.png.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build=$root/build/windows-app
-
-# Qt 6.4's GDI font engine reads a font's outline metrics without checking that it has any, and
-# crashes on a bitmap-only colour font such as the host's Noto Color Emoji, which Wine offers as
-# a Windows font (Windows has no such font). So Wine runs in a mount namespace of its own where
-# those font files are empty.
-colour_fonts=$(fc-list ':color=true' file | sed 's/: *$//')
-if [ -n "$colour_fonts" ] && [ -z "${VARNHOLT_COLOUR_FONTS_HIDDEN:-}" ]; then
-    exec env VARNHOLT_COLOUR_FONTS_HIDDEN=1 unshare --mount --propagation private "$0" "$@"
-fi
-while read -r font; do
-    [ -z "$font" ] || mount --bind /dev/null "$font"
-done <<<"$colour_fonts"
+source "$root/scripts/packages.sh"
+setup_for windows-tests  # Wine, Xvfb and the fonts for Wine's prefix
 
 "$here/build-exe.sh" window_smoke
 exe_dir=$(find "$build/dist" -mindepth 1 -maxdepth 1 -type d | head -n1)
@@ -34,6 +25,11 @@ export DISPLAY=":$(cat "$build/xvfb.display")"
 mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 [ -e "$WINEPREFIX/system.reg" ] || wine wineboot --init >"$build/wineboot.log" 2>&1 </dev/null
+# Windows' fonts, as stand-ins from Debian's packages under their names (see the file).
+wine reg import "$(winepath -w "$root/tests/windows_smoke/wine-prefix.reg")" </dev/null >/dev/null 2>&1
+# Wine offers the host's fonts, its colour fonts too; the smoke program draws with each of these.
+VARNHOLT_COLOUR_FONTS=$(fc-list ':color=true' family | cut -d, -f1 | sort -u)
+export VARNHOLT_COLOUR_FONTS
 
 box=$WINEPREFIX/drive_c/varnholt-sample
 rm -rf "$box"

@@ -3,19 +3,29 @@
 // system, the real administrator test and the real platform plugin. Not a ctest test, since
 // it needs that folder; scripts/windows/smoke-test.sh runs it.
 //   window_smoke [--screenshot=FILE.png] [gtest options]
+// VARNHOLT_COLOUR_FONTS names the host's colour fonts (one a line) that Wine should offer.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -71,13 +81,45 @@ protected:
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
 
+    static void wait_for(const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
     QLineEdit& entry(const QString& label) const {
         for (QLineEdit* e : window_->findChildren<QLineEdit*>())
             if (e->accessibleName() == label) return *e;
         throw std::runtime_error("no entry " + label.toStdString());
     }
 
+    QPushButton& button(const QString& text) const {
+        for (QPushButton* b : window_->findChildren<QPushButton*>())
+            if (b->text() == text) return *b;
+        throw std::runtime_error("no button " + text.toStdString());
+    }
+
     QColor pixel(QPoint at) const { return window_->grab().toImage().pixelColor(at); }
+
+    // The pixels inside an entry's frame that its text darkens (or lightens) by a quarter or more.
+    static int text_pixels(QLineEdit& e) {
+        QStyleOptionFrame frame;
+        frame.initFrom(&e);
+        const QRect inside = e.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &e);
+        const QImage image = e.grab(inside).toImage();
+        const int base = e.palette().color(QPalette::Base).lightness();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (std::abs(image.pixelColor(x, y).lightness() - base) > 64) ++count;
+        return count;
+    }
+
+    QTreeWidgetItem* row_named(const QString& name) const {
+        for (int i = 0; i < window_->tree->topLevelItemCount(); ++i)
+            if (window_->tree->topLevelItem(i)->text(2) == name) return window_->tree->topLevelItem(i);
+        return nullptr;
+    }
 
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
@@ -128,6 +170,63 @@ TEST_F(WindowSmoke, ListsTheSampleContainers) {
     }
 }
 
+// The entries draw their paths, in the prefix's interface font and in Wine's own, "MS Shell
+// Dlg", a name that only GDI resolves (the window takes Segoe UI for it; Qt alone would take
+// whichever installed family it scores first, under a bare Wine a math font whose text box is
+// four times its line, and the entries, which centre that box, would show nothing).
+TEST_F(WindowSmoke, EntriesShowTheirPaths) {
+    const QFont system = QApplication::font();
+    for (const QFont& font : {system, QFont(QStringLiteral("MS Shell Dlg"), 8)}) {
+        QApplication::setFont(font);
+        open();
+        for (const char* label : {"📂 Quelle (Saved Games Mods):", "🎮 Ziel (Saved Games/DCS/...):",
+                                  "📂 Quelle (Root Mods):", "🕹️ Ziel (DCS Hauptordner):"}) {
+            QLineEdit& e = entry(QString::fromUtf8(label));
+            ASSERT_FALSE(e.text().isEmpty()) << label;
+            // A path of some 30 characters covers a few hundred pixels.
+            EXPECT_GT(text_pixels(e), 150) << label << " with the system font " << font.family().toStdString()
+                                           << ", drawn in " << QFontInfo(e.font()).family().toStdString();
+        }
+        window_.reset();
+    }
+    QApplication::setFont(system);
+}
+
+// The faces the window names are installed in this Wine prefix (as stand-ins mapped to their
+// names), so the picture shows the window's own fonts.
+TEST_F(WindowSmoke, DrawsInTheFacesItNames) {
+    Varnholt& w = open();
+    const struct {
+        const QWidget* widget;
+        const char* face;
+    } cases[] = {{w.findChild<QGroupBox*>(), "Segoe UI"},
+                 {&button(QStringLiteral("▶ AKTIVIEREN")), "Arial"},
+                 {w.log_text, "Consolas"}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.widget, nullptr) << c.face;
+        EXPECT_EQ(QFontInfo(c.widget->font()).family(), QString::fromLatin1(c.face));
+    }
+    EXPECT_TRUE(QFontDatabase::hasFamily(QStringLiteral("Segoe UI Emoji")));
+}
+
+// A colour font with bitmaps only (the host's Noto Color Emoji, which Wine offers) has no
+// outline metrics; text that falls back to it, or asks for it, is drawn all the same.
+TEST_F(WindowSmoke, DrawsWithTheHostsColourFonts) {
+    const QStringList fonts = qEnvironmentVariable("VARNHOLT_COLOUR_FONTS").split(u'\n', Qt::SkipEmptyParts);
+    if (fonts.isEmpty()) GTEST_SKIP() << "the host has no colour font";
+    for (const QString& family : fonts) {
+        EXPECT_TRUE(QFontDatabase::hasFamily(family)) << family.toStdString() << " is not offered by Wine";
+        QImage image(240, 60, QImage::Format_ARGB32_Premultiplied);
+        for (int size = 6; size <= 30; ++size) {  // each size its own font engine
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(QFont(family, size));
+            painter.drawText(4, 50, QStringLiteral("📂 🎮 🕹️ ✅"));
+        }
+        EXPECT_EQ(QFontInfo(QFont(family, 12)).family(), family);
+    }
+}
+
 TEST_F(WindowSmoke, TypingWritesTheSettingsFileExactly) {
     open();
     QLineEdit& dst_root = entry("🕹️ Ziel (DCS Hauptordner):");
@@ -166,15 +265,25 @@ TEST_F(WindowSmoke, ThemeButtonSwitchesPalettes) {
     EXPECT_EQ(pixel(corner), QColor("#1a1a1a"));
 }
 
-// The picture for the read-me: the dark palette with a few log lines and one row selected.
+// The picture for the read-me: the dark palette after a real activation of one container, its
+// log as the job wrote it, and that row selected.
 TEST_F(WindowSmoke, Screenshot) {
     if (screenshot_path.isEmpty()) GTEST_SKIP() << "no --screenshot=FILE.png given";
     Varnholt& w = open();
-    w.log("Link Mod: Kneeboard Charts F-16C", varnholt::LogLevel::link);
-    w.log("Vorgang abgeschlossen.", varnholt::LogLevel::success);
-    w.log("Fehler bei options.lua: Cannot rename (example)", varnholt::LogLevel::error);
-    if (w.tree->topLevelItemCount() > 1) w.tree->topLevelItem(1)->setSelected(true);
+    const QString name = QStringLiteral("Cockpit Liveries");
+    ASSERT_NE(row_named(name), nullptr);
+    row_named(name)->setSelected(true);
+    w.start_link();
+    wait_for([&] { return !w.job_active(); }, 60000);
+    ASSERT_FALSE(w.job_active());
+    wait_for([] { return false; }, 500);  // past the rescan
+    ASSERT_NE(row_named(name), nullptr);
+    row_named(name)->setSelected(true);
     settle();
+    const QString log = w.log_text->toPlainText();
+    std::printf("%s", log.toStdString().c_str());
+    EXPECT_TRUE(log.contains(QStringLiteral("Link Mod: Cockpit Liveries")));
+    EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("Vorgang abgeschlossen.")));
     EXPECT_TRUE(w.grab().toImage().save(screenshot_path, "PNG", 9)) << screenshot_path.toStdString();
 }
 
