@@ -14,6 +14,7 @@ const char* state_words(TargetState state) {
         case TargetState::overridden: return "verlinkt auf eine andere Datei";
         case TargetState::stale: return "Link auf eine Datei, die der Container nicht mehr hat";
         case TargetState::orphaned_backup: return "Backup ohne Link";
+        case TargetState::stray: return "Link, obwohl der Container nicht aktiv ist";
     }
     return "";
 }
@@ -28,6 +29,7 @@ const char* action_words(const Step& step) {
         case StepKind::replace_link: return "fremden Link ersetzt";
         case StepKind::unlink: return "Link entfernt";
         case StepKind::unlink_and_restore: return "Link entfernt und Backup zurückgelegt";
+        case StepKind::hand_back: return "Link an den Container darunter zurückgegeben";
         case StepKind::restore_backup: return "Backup zurückgelegt";
         case StepKind::leave: return "belassen";
         case StepKind::remove_folder: return "Ordner entfernt";

@@ -21,16 +21,23 @@ ContainerIndex::ContainerIndex(const ContainerList& all) { build(all); }
 ContainerIndex::ContainerIndex(std::function<ContainerList()> make) : make_(std::move(make)) {}
 
 void ContainerIndex::build(const ContainerList& all) {
-    built_ = true;
+    list_ = &all;
     for (const Container& c : all)
         if (!c.normalised.empty()) by_path_.emplace(c.normalised, &c);
 }
 
-const Container* ContainerIndex::owner_of(std::string_view destination) {
-    if (!built_) {
+const ContainerList& ContainerIndex::list() {
+    if (!list_) {
         made_ = make_ ? make_() : ContainerList{};
         build(*made_);
     }
+    return *list_;
+}
+
+const Container* ContainerIndex::find(const ContainerRef& ref) { return find_container(list(), ref); }
+
+const Container* ContainerIndex::owner_of(std::string_view destination) {
+    list();
     // The longest folder first: each separator ends a candidate. A container is a folder
     // inside a source folder, never a root, so its normalised path ends in no separator.
     for (std::size_t end = destination.size(); end-- > 0;) {

@@ -32,6 +32,8 @@ public:
     // The container a normalised link destination lies in (the deepest one, should containers
     // lie inside each other); nullptr when none of ours.
     const Container* owner_of(std::string_view destination);
+    // The container `ref` names; nullptr when there is none.
+    const Container* find(const ContainerRef& ref);
 
 private:
     struct Hash {
@@ -39,10 +41,11 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     void build(const ContainerList& all);
+    const ContainerList& list();
 
     std::function<ContainerList()> make_;
     std::optional<ContainerList> made_;
-    bool built_ = false;
+    const ContainerList* list_ = nullptr;
     std::unordered_map<std::string, const Container*, Hash, std::equal_to<>> by_path_;
 };
 

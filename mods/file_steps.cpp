@@ -13,6 +13,7 @@ bool makes_a_link(StepKind kind) {
     switch (kind) {
         case StepKind::link:
         case StepKind::relink:
+        case StepKind::hand_back:
         case StepKind::backup_and_link:
         case StepKind::replace_link:
         case StepKind::replace_backup_and_link: return true;
@@ -30,6 +31,7 @@ bool makes_a_link(StepKind kind) {
 void link_steps(FolderSteps& folder, const FileTarget& file, StepKind kind, bool& moved_aside) {
     switch (kind) {
         case StepKind::relink:
+        case StepKind::hand_back:
         case StepKind::replace_link: folder.remove_link(file.name); break;
         case StepKind::replace_backup_and_link:
             folder.remove_file(backup_name(file));

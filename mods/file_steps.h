@@ -19,7 +19,8 @@ namespace varnholt {
 // the step was decided fails the step instead of being overwritten. When the link cannot be
 // made after the game's file was moved aside, the file is moved back, so the game keeps it.
 // Never throws: every failure is appended to `messages`, and the answer is false then.
-// create_folder, remove_folder and leave do nothing here.
+// create_folder, remove_folder and leave do nothing here. For hand_back, `file.source` is the
+// file of the container the target goes back to.
 bool carry_out(FolderSteps& folder, const FileTarget& file, const Step& step, JobMessages& messages);
 
 // A counterpart folder in the game folder for the clean-up: its path as the clean-up names it

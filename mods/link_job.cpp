@@ -1,12 +1,15 @@
 #include "mods/link_job.h"
 
 #include <array>
+#include <functional>
+#include <unordered_set>
 #include <optional>
 #include <unordered_map>
 
 #include "mods/container_index.h"
 #include "mods/file_steps.h"
 #include "mods/folder_walk.h"
+#include "mods/job_journal.h"
 #include "mods/job_targets.h"
 #include "mods/target_view.h"
 #include "platform/win_path.h"
@@ -55,7 +58,9 @@ public:
     JobRun(FileSystem& fs, JobHost& host, ContainerIndex& owners, const JobControl& control, JobOutcome& outcome)
         : fs_(fs), host_(host), owners_(owners), control_(control), outcome_(outcome) {}
 
-    void run(const Container& c, JobMode mode, const SeenFolders& seen) {
+    // `staying` tells whether another container stays active after this job: one that this
+    // job deactivates later does not.
+    void run(const Container& c, JobMode mode, const SeenFolders& seen, const std::function<bool(const Container&)>& staying) {
         host_.log(start_line(mode, c.name), LogLevel::link);
         if (c.refusal) {
             host_.log(c.refusal->text, c.refusal->level);
@@ -65,6 +70,13 @@ public:
         walked_.clear();
         replaced_.clear();
         seen_ = &seen;
+        const ActivationRecord* record = control_.journal ? &control_.journal->record() : nullptr;
+        may_have_links_ = record && record->may_have_links(c);
+        rules_ = control_.rules;
+        // What a job that never ended left half done, or an active container's backups, come back.
+        if (mode == JobMode::unlink && may_have_links_) rules_.restore_orphaned_backups = true;
+        below_.clear();
+        if (mode == JobMode::unlink && record) find_below(c, *record, staying);
         const bool whole = walk_top_down(
             fs_, c.path,
             [&](const WalkStep& step) {
@@ -225,18 +237,26 @@ private:
             }
             if (ok && !linked) {
                 view = look_at_target(folder, file, c, owners_);
-                step = decide(view, mode, control_.rules);
-                ok = carry_out(folder, file, step, messages);
+                if (mode == JobMode::unlink && view.link == LinkOwner::own_file) give_below(view, file.name, rel);
+                step = decide(view, mode, rules_);
+                FileTarget acted = file;
+                if (step.kind == StepKind::hand_back) acted.source = view.below_source;
+                ok = carry_out(folder, acted, step, messages);
             }
         }
-        if (control_.observer)
-            control_.observer->step(c, shown_file_path(rel, file.name), step,
-                                    view.link == LinkOwner::other_container ? view.owner : nullptr);
+        const Container* owner = step.kind == StepKind::hand_back ? view.below
+                                 : view.link == LinkOwner::other_container ? view.owner
+                                                                           : nullptr;
+        if (control_.observer) control_.observer->step(c, shown_file_path(rel, file.name), step, owner);
+        if (ok && step.kind == StepKind::hand_back)
+            host_.log("Zurückgegeben: " + file.name + " (an " + view.below->name + ")", LogLevel::info);
         report(messages);
         if (!ok) {
             ++outcome_.failed;
         } else {
-            if (const std::string note = note_on(step, view, file); !note.empty()) host_.log(note, LogLevel::warn);
+            // A game file where the link was is news only where the container had its links.
+            const bool news = !(step.hold == Hold::not_ours && view.at == TargetKind::entry) || may_have_links_;
+            if (const std::string note = note_on(step, view, file); news && !note.empty()) host_.log(note, LogLevel::warn);
             // Only a link the job could not make leaves the job's request undone; what
             // unlinking leaves in place is not the container's.
             ++(step.kind == StepKind::leave && step.hold == Hold::backup_exists ? outcome_.skipped : outcome_.done);
@@ -245,6 +265,49 @@ private:
         if (step.kind == StepKind::replace_link && view.link == LinkOwner::other_container &&
             (ok || !folder.is_symlink(file.name)))
             host_.log("Überschrieben: " + file.name + " (vorher von " + view.owner->name + ")", LogLevel::warn);
+    }
+
+    // The other active containers of the same game folder, top of the stack first.
+    void find_below(const Container& c, const ActivationRecord& record,
+                    const std::function<bool(const Container&)>& staying) {
+        for (auto r = record.active.rbegin(); r != record.active.rend(); ++r) {
+            if (r->pair != c.pair || r->name == c.name) continue;
+            const Container* other = owners_.find({r->pair, r->name});
+            if (!other || other->refusal || !record.holds_active(*other) || !staying(*other)) continue;
+            if (winpath::normalise(other->destination) != winpath::normalise(c.destination)) continue;
+            below_.push_back({other, {}});
+        }
+        below_folder_.clear();
+        below_listed_ = false;
+    }
+
+    // Where a container below carries the file too, the target goes back to it.
+    void give_below(TargetView& view, const std::string& name, const std::string& rel) {
+        if (below_.empty()) return;
+        if (!below_listed_ || below_folder_ != rel) {
+            for (Below& b : below_) {
+                b.files.clear();
+                try {
+                    for (DirEntry& e : fs_.list_dir(folder_in(*b.container, rel)))
+                        if (e.kind == EntryKind::file) b.files.insert(std::move(e.name));
+                } catch (const FsError&) {
+                    // it has no such folder
+                }
+            }
+            below_folder_ = rel;
+            below_listed_ = true;
+        }
+        for (const Below& b : below_) {
+            if (b.files.count(name) == 0) continue;
+            view.below = b.container;
+            view.below_source = file_target_of(folder_in(*b.container, rel), {}, name).source;
+            return;
+        }
+    }
+
+    // A container's folder at a path relative to it, as a walk of it forms the path.
+    static std::string folder_in(const Container& c, const std::string& rel) {
+        return rel == "." ? c.path : winpath::join(c.path, rel);
     }
 
     // The warning that goes with a step that left something as it was; empty for none.
@@ -256,9 +319,9 @@ private:
                 return "Belassen: " + file.name + (view.at == TargetKind::link ? " (fremder Link)" : " (Datei statt Link)");
             case Hold::backup_is_ours:
                 return "Belassen: " + backup_name(file) + " (Link in einen Container, kein Backup)";
+            case Hold::file_in_front: return "Belassen: " + backup_name(file) + " (eine neuere Datei steht davor)";
             case Hold::none:
-            case Hold::foreign_link:
-            case Hold::file_in_front: break;
+            case Hold::foreign_link: break;
         }
         return {};
     }
@@ -282,6 +345,17 @@ private:
     const JobControl& control_;
     JobOutcome& outcome_;
     const SeenFolders* seen_ = nullptr;
+    StepRules rules_;             // for the current container
+    bool may_have_links_ = false;  // the current container is active by the record, or was left half done
+    // Unlinking: the containers below the current one in the stack that stay active, the one
+    // activated last first, and the file names of the current folder in each (read when first needed).
+    struct Below {
+        const Container* container;
+        std::unordered_set<std::string> files;
+    };
+    std::vector<Below> below_;
+    std::string below_folder_;  // the folder, relative to the containers, whose files `below_` holds
+    bool below_listed_ = false;
     // The game folders of the folder being walked and of its parents, by depth; empty where one
     // could not be made or was not what planning saw.
     std::vector<std::unique_ptr<FolderSteps>> open_;
@@ -312,6 +386,19 @@ std::string undone_line(const JobOutcome& o) {
 JobOutcome run_entries(FileSystem& fs, JobHost& host, ContainerIndex& owners, const std::vector<JobEntry>& entries,
                        const JobControl& control) {
     JobOutcome outcome;
+    if (control.journal) {
+        try {
+            control.journal->job_started(entries);
+        } catch (const FsError& e) {
+            // Nothing is changed that could not be noted.
+            host.set_progress_maximum(1);
+            host.log(error_line("Aktivierungsstand", e.what()).text, LogLevel::error);
+            outcome.refused = static_cast<int>(entries.size());
+            host.log(undone_line(outcome), LogLevel::warn);
+            host.log("Vorgang abgeschlossen.", LogLevel::success);
+            return outcome;
+        }
+    }
     std::vector<SeenFolders> seen(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].container->refusal) outcome.planned += plan_container(fs, *entries[i].container, seen[i]);
@@ -321,10 +408,30 @@ JobOutcome run_entries(FileSystem& fs, JobHost& host, ContainerIndex& owners, co
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const JobEntry& entry = entries[i];
         if (outcome.stopped) break;
+        const auto staying = [&entries, i](const Container& other) {
+            for (std::size_t later = i + 1; later < entries.size(); ++later)
+                if (entries[later].mode == JobMode::unlink && entries[later].container->ref() == other.ref()) return false;
+            return true;
+        };
         try {
-            job.run(*entry.container, entry.mode, seen[i]);
+            job.run(*entry.container, entry.mode, seen[i], staying);
         } catch (const std::exception& e) {
             host.log(error_line(entry.container->name, e.what()).text, LogLevel::error);
+            ++outcome.other_errors;
+        }
+        if (!control.journal || outcome.stopped || entry.container->refusal) continue;
+        try {
+            control.journal->container_done(entry);
+        } catch (const FsError& e) {
+            host.log(error_line("Aktivierungsstand", e.what()).text, LogLevel::error);
+            ++outcome.other_errors;
+        }
+    }
+    if (control.journal && !outcome.stopped) {
+        try {
+            control.journal->job_ended();
+        } catch (const FsError& e) {
+            host.log(error_line("Aktivierungsstand", e.what()).text, LogLevel::error);
             ++outcome.other_errors;
         }
     }

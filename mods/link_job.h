@@ -12,6 +12,8 @@
 
 namespace varnholt {
 
+class JobJournal;
+
 // What a running job tells and asks the window. The window carries out each call on its own
 // thread and returns when it is done, so calls arrive in order.
 class JobHost {
@@ -63,6 +65,9 @@ struct JobControl {
     std::mutex* file_step_lock = nullptr;
     StepObserver* observer = nullptr;
     StepRules rules;
+    // What was activated before, read for the job's decisions and written as the job goes;
+    // without it the job decides from what it finds on the disk alone.
+    JobJournal* journal = nullptr;
 };
 
 // What a job came to, for whoever reports it.

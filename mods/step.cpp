@@ -12,6 +12,7 @@ const char* step_name(const Step& step) {
         case StepKind::replace_backup_and_link: return "replace-backup-and-link";
         case StepKind::unlink: return "unlink";
         case StepKind::unlink_and_restore: return "unlink-and-restore";
+        case StepKind::hand_back: return "hand-back";
         case StepKind::restore_backup: return "restore-backup";
         case StepKind::leave: return step.hold == Hold::backup_exists ? "skip-backup-exists" : "leave";
         case StepKind::remove_folder: return "remove-folder";
@@ -54,6 +55,7 @@ Step towards_unlinked(const TargetView& here, const StepRules& rules) {
         case TargetKind::link:
             // Whatever stands at NAME.orig comes back, a broken link too: a link that was not
             // ours was kept there.
+            if (here.link == LinkOwner::own_file && here.below) return {StepKind::hand_back};
             if (is_ours(here.link)) {
                 if (here.backup_is_ours) return {StepKind::unlink, Hold::backup_is_ours};
                 return {here.backup_present ? StepKind::unlink_and_restore : StepKind::unlink};

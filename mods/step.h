@@ -17,6 +17,7 @@ enum class StepKind {
     replace_backup_and_link,  // a file in front of an old NAME.orig: the old backup goes, the file becomes it, then the link
     unlink,                   // the link is deleted
     unlink_and_restore,       // the link is deleted and NAME.orig becomes NAME again
+    hand_back,                // the link is deleted and the file of the container below in the stack linked
     restore_backup,           // NAME.orig with nothing in front: it becomes NAME again
     leave,                    // nothing is done; the step's hold says why
     remove_folder,            // the game folder ends up empty and is removed
@@ -25,7 +26,7 @@ enum class StepKind {
 inline constexpr StepKind STEP_KINDS[] = {
     StepKind::create_folder,  StepKind::link,        StepKind::relink,
     StepKind::backup_and_link, StepKind::replace_link, StepKind::replace_backup_and_link,
-    StepKind::unlink,         StepKind::unlink_and_restore, StepKind::restore_backup,
+    StepKind::unlink,         StepKind::unlink_and_restore, StepKind::hand_back, StepKind::restore_backup,
     StepKind::leave,          StepKind::remove_folder,
 };
 

@@ -30,6 +30,10 @@ struct TargetView {
     bool backup_exists = false;        // something exists at NAME.orig, following links
     bool backup_present = false;       // anything is at NAME.orig, a broken link too
     bool backup_is_ours = false;       // NAME.orig is a link into one of our containers: no backup
+    // Unlinking: the container that was active below this one and carries the same file, and
+    // the link text that gives the target back to it. Told by the job, not looked at here.
+    const Container* below = nullptr;
+    std::string below_source;
     bool operator==(const TargetView&) const = default;
 };
 

@@ -15,6 +15,7 @@ const char* state_name(TargetState state) {
         case TargetState::overridden: return "overridden";
         case TargetState::stale: return "stale";
         case TargetState::orphaned_backup: return "orphaned-backup";
+        case TargetState::stray: return "stray";
     }
     return "?";
 }
@@ -64,7 +65,10 @@ void find_stale(FileSystem& fs, const Container& c, const WalkedFolder& folder, 
         if (!lies_inside(destination, c.normalised) || fs.present(destination)) continue;
         Finding f{shown_file_path(folder.rel, e.name), TargetState::stale, false, false, nullptr,
                   FileTarget{e.name, destination, link, link + BACKUP_SUFFIX}, folder.target_folder, {}};
-        f.view = {TargetKind::link, LinkOwner::own_container, &c, false, steps->present(backup_name(f.file))};
+        f.view.at = TargetKind::link;
+        f.view.link = LinkOwner::own_container;
+        f.view.owner = &c;
+        f.view.backup_present = steps->present(backup_name(f.file));
         f.view.backup_exists = f.view.backup_present && steps->exists(backup_name(f.file));
         f.backup = f.view.backup_present;
         out.push_back(std::move(f));
@@ -95,10 +99,17 @@ void look_at_files(FileSystem& fs, ContainerIndex& owners, const Container& c, c
     });
 }
 
-Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container& c) {
+bool recorded_active(const ActivationRecord& record, const Container& c) {
+    if (const RecordedStep* half_done = record.interrupted_step(c.ref())) return half_done->mode == JobMode::link;
+    return record.holds_active(c);
+}
+
+Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container& c, const ActivationRecord* record) {
     Verdict verdict;
     verdict.container = &c;
     if (c.refusal) return verdict;
+    verdict.recorded = record != nullptr;
+    if (record) verdict.active = recorded_active(*record, c);
 
     std::vector<WalkedFolder> folders;
     std::vector<Finding> files;  // every file but the linked ones, in walk order
@@ -118,15 +129,17 @@ Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container
         if (!folders.empty() && folders.back().target_folder == f.target_folder) folders.back().files.insert(f.file.name);
         if (f.state == TargetState::linked) {
             ++verdict.linked;
-            return;
+            // A link of a container the record holds as not active is not the user's wish.
+            if (!verdict.recorded || verdict.active) return;
+            f.state = TargetState::stray;
         }
         files.push_back(std::move(f));
     };
     look_at_files(fs, owners, c, look);
 
-    verdict.active = c.shown_active || verdict.linked > 0;
+    if (!verdict.recorded) verdict.active = c.shown_active || verdict.linked > 0;
     for (Finding& f : files) {
-        if (verdict.active) {
+        if (verdict.active || f.state == TargetState::stray) {
             verdict.problems.push_back(std::move(f));
         } else if (f.backup && f.state != TargetState::overridden) {
             f.occupied = f.state == TargetState::replaced;
@@ -139,9 +152,9 @@ Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container
     return verdict;
 }
 
-Verdict verify_container(FileSystem& fs, const ContainerList& all, const Container& c) {
+Verdict verify_container(FileSystem& fs, const ContainerList& all, const Container& c, const ActivationRecord* record) {
     ContainerIndex owners(all);
-    return verify_container(fs, owners, c);
+    return verify_container(fs, owners, c, record);
 }
 
 }  // namespace varnholt

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "mods/activation_record.h"
 #include "mods/container_index.h"
 #include "mods/container_list.h"
 #include "mods/job_targets.h"
@@ -20,6 +21,7 @@ enum class TargetState {
     overridden,       // a link to another file
     stale,            // a link into this container at a file it no longer has
     orphaned_backup,  // NAME.orig with no link in front of it, the container not active
+    stray,            // a link of the container's own, which the record holds as not active
 };
 
 // "linked", "missing", ...
@@ -55,9 +57,11 @@ struct Verdict {
     const Container* container = nullptr;
     int files = 0;
     int linked = 0;
-    // Shown as active, or at least one file linked: then every file should be linked. A
-    // container that is not active only has problems with stale links and orphaned backups.
+    // Active by the activation record; without one, shown as active or with at least one
+    // file linked. An active container should have every file linked; one that is not active
+    // only has problems with stray and stale links and orphaned backups.
     bool active = false;
+    bool recorded = false;  // `active` comes from the record
     std::vector<Finding> problems;
     std::vector<Finding> missing_folders;  // active: game folders an activation would make (path, target_folder)
 };
@@ -72,8 +76,16 @@ struct FileLook {
 void look_at_files(FileSystem& fs, ContainerIndex& owners, const Container& container, const FileLook& look);
 
 // Looks at every file of the container and at the links in its counterpart folders; changes
-// nothing. A refused container gives no files and no problems.
-Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container& container);
-Verdict verify_container(FileSystem& fs, const ContainerList& all, const Container& container);
+// nothing. A refused container gives no files and no problems. With a record, whether the
+// container is active is the record's word (a job that never ended on it counts by what it
+// was to do).
+Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container& container,
+                         const ActivationRecord* record = nullptr);
+Verdict verify_container(FileSystem& fs, const ContainerList& all, const Container& container,
+                         const ActivationRecord* record = nullptr);
+
+// Whether the record holds the container as active (or a job that never ended was to
+// activate it).
+bool recorded_active(const ActivationRecord& record, const Container& container);
 
 }  // namespace varnholt

@@ -149,8 +149,8 @@ TEST_P(LinkJobCases, FileStepsAndCleanUp) {
          JobMode::unlink,
          {"keep.lua=game", "w.lua->/users/own/w.lua", "w.lua.orig=own", "x.lua=game", "y.lua->../src/Other/y.lua",
           "z.lua=game", "z.lua.orig=older"},
-         {"warn: Belassen: w.lua (fremder Link)", "warn: Belassen: y.lua (Link von Other)",
-          "warn: Belassen: z.lua (Datei statt Link)"}},
+         // A game file where a link was is news only for a container the record holds as active.
+         {"warn: Belassen: w.lua (fremder Link)", "warn: Belassen: y.lua (Link von Other)"}},
         {"linking keeps a link that is not ours as the backup, and unlinking gives it back",
          {"src/Mod/w.lua=mod", "game/w.lua->/users/own/w.lua"},
          JobMode::link,

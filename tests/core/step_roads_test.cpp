@@ -102,11 +102,19 @@ TEST_P(StepRoads, TheJobItsDryRunAndRepairTakeTheSameStepAtEveryTarget) {
 // Varnholt did not make: it leaves such a target, and its options take it further.
 TEST(StepRules, RepairLeavesWhatOnlyItsOptionsMayTouch) {
     const Container other{PairId::saved_games, "B", "C:\\sg\\B", "C:\\sg\\B", "C:\\game", false, std::nullopt};
-    const TargetView game_file_and_backup{TargetKind::entry, LinkOwner::none, nullptr, true, true};
-    const TargetView foreign{TargetKind::link, LinkOwner::other_container, &other, false, false};
-    const TargetView own{TargetKind::link, LinkOwner::own_file, nullptr, false, false};
-    const TargetView lone_backup{TargetKind::nothing, LinkOwner::none, nullptr, true, true};
-    const TargetView file_before_backup{TargetKind::entry, LinkOwner::none, nullptr, true, true};
+    const auto view = [](TargetKind at, LinkOwner link, const Container* owner, bool backup) {
+        TargetView v;
+        v.at = at;
+        v.link = link;
+        v.owner = owner;
+        v.backup_exists = v.backup_present = backup;
+        return v;
+    };
+    const TargetView game_file_and_backup = view(TargetKind::entry, LinkOwner::none, nullptr, true);
+    const TargetView foreign = view(TargetKind::link, LinkOwner::other_container, &other, false);
+    const TargetView own = view(TargetKind::link, LinkOwner::own_file, nullptr, false);
+    const TargetView lone_backup = view(TargetKind::nothing, LinkOwner::none, nullptr, true);
+    const TargetView file_before_backup = game_file_and_backup;
     const struct {
         TargetView here;
         JobMode mode;
