@@ -205,8 +205,14 @@ private:
                      std::size_t files) {
         if (control_.observer && !fs_.is_dir(target_folder))
             control_.observer->step(c, shown_path(rel), {StepKind::create_folder}, nullptr);
+        // A game folder that was not there is most often a mistyped one: said once, before a
+        // tree grows in it.
+        const auto seen = seen_->find(rel);
+        const bool new_base = rel == "." && seen != seen_->end() && !seen->second && !fs_.is_dir(target_folder);
         try {
             fs_.create_dirs(target_folder);
+            if (new_base && !control_.observer)
+                host_.log("Zielordner angelegt, den es noch nicht gab: " + c.destination, LogLevel::warn);
             return true;
         } catch (const FsError& e) {
             // No file of this folder can be linked; each still counts.

@@ -99,7 +99,7 @@ TEST_P(LinkJobCases, FileStepsAndCleanUp) {
          {"src/Mod/a.lua=A", "src/Mod/Scripts/Hooks/b.lua=B", "src/Mod/Empty/"},
          JobMode::link,
          {"Empty/", "Scripts/", "Scripts/Hooks/", "Scripts/Hooks/b.lua->@/Scripts/Hooks/b.lua", "a.lua->@/a.lua"},
-         {}},
+         {"warn: Zielordner angelegt, den es noch nicht gab: "}},
         {"moves a game file aside to its backup",
          {"src/Mod/x.lua=mod", "game/x.lua=game"},
          JobMode::link,
@@ -127,7 +127,7 @@ TEST_P(LinkJobCases, FileStepsAndCleanUp) {
          {"x.lua=game", "x.lua.orig->nowhere"},
          {"error: Fehler bei x.lua: "}},
         {"does not enter a link to a folder",
-         {"src/Mod/a.lua=A", "src/Mod/linked->../Other", "src/Other/deep.lua=D"},
+         {"src/Mod/a.lua=A", "src/Mod/linked->../Other", "src/Other/deep.lua=D", "game/"},
          JobMode::link,
          {"a.lua->@/a.lua"},
          {}},
@@ -228,7 +228,9 @@ TEST_P(LinkJob, RowsInOrderWithBothPairs) {
         {{PairId::saved_games, "A"}, {PairId::dcs_root, "C"}, {PairId::saved_games, "B"}});
     EXPECT_EQ(host.log_lines(),
               (std::vector<std::string>{"link: Link Mod: A", "warn: Übersprungen: x (Backup existiert bereits)",
-                                        "link: Link Mod: C", "link: Link Mod: B",
+                                        "link: Link Mod: C",
+                                        "warn: Zielordner angelegt, den es noch nicht gab: " + dir.str("install"),
+                                        "link: Link Mod: B",
                                         "warn: Übersprungen: x (Backup existiert bereits)",
                                         "warn: Nicht alles erledigt: 1 von 3 Dateien erledigt, 2 übersprungen.",
                                         "success: Vorgang abgeschlossen."}));
@@ -240,7 +242,7 @@ TEST_P(LinkJob, RowsInOrderWithBothPairs) {
 
 TEST_P(LinkJob, AStopEndsTheJobBetweenFiles) {
     VARNHOLT_NEEDS_LINKS_IN(GetParam());
-    dir.write({"src/Mod/a=1", "src/Mod/b=2", "src/Mod/c=3", "src/Mod/d=4", "src/Mod/e=5", "src/Next/f=6"});
+    dir.write({"src/Mod/a=1", "src/Mod/b=2", "src/Mod/c=3", "src/Mod/d=4", "src/Mod/e=5", "src/Next/f=6", "game/"});
     host.stop_after = 2;
     run(dir.fs(), JobMode::link, {{PairId::saved_games, "Mod"}, {PairId::saved_games, "Next"}});
     EXPECT_EQ(dir.read("game").size(), 2U) << "two files linked, then the stop";
@@ -394,7 +396,7 @@ public:
 
 TEST_P(LinkJob, AnEntryThatCannotBeNamedIsLeftOutAloneWithOneLine) {
     VARNHOLT_NEEDS_LINKS_IN(GetParam());
-    dir.write({"src/Mod/a.lua=A", "src/Mod/Sub/b.lua=B"});
+    dir.write({"src/Mod/a.lua=A", "src/Mod/Sub/b.lua=B", "game/"});
     WithAnUnnamableEntry fs(dir.fs());
     run(fs, JobMode::link);
     EXPECT_EQ(dir.read("game"), expand({"Sub/", "Sub/b.lua->@/Sub/b.lua", "a.lua->@/a.lua"}));
