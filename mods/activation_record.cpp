@@ -17,10 +17,6 @@ bool same_place(const std::string& a, const std::string& b) {
     return winpath::is_within(na, nb, same_name) && winpath::is_within(nb, na, same_name);
 }
 
-bool is(const RecordedContainer& r, const Container& c) {
-    return r.pair == c.pair && r.name == c.name && same_place(r.path, c.path) && same_place(r.destination, c.destination);
-}
-
 const JsonValue* member(const JsonValue::Object& object, std::string_view key) {
     for (const JsonMember& m : object)
         if (m.key == key) return &m.value;
@@ -73,6 +69,10 @@ JsonValue step_json(const RecordedStep& s) {
 
 }  // namespace
 
+bool RecordedContainer::is(const Container& c) const {
+    return pair == c.pair && name == c.name && same_place(path, c.path) && same_place(destination, c.destination);
+}
+
 std::optional<PairId> pair_of_label(std::string_view label) {
     for (const PathPair& pair : PATH_PAIRS)
         if (pair.category == label) return pair.id;
@@ -81,7 +81,7 @@ std::optional<PairId> pair_of_label(std::string_view label) {
 
 std::optional<std::size_t> ActivationRecord::place_of(const Container& c) const {
     for (std::size_t i = 0; i < active.size(); ++i)
-        if (is(active[i], c)) return i;
+        if (active[i].is(c)) return i;
     return std::nullopt;
 }
 
@@ -122,7 +122,7 @@ void ActivationRecord::activated(const Container& c) {
 }
 
 void ActivationRecord::deactivated(const Container& c) {
-    std::erase_if(active, [&c](const RecordedContainer& r) { return is(r, c); });
+    std::erase_if(active, [&c](const RecordedContainer& r) { return r.is(c); });
 }
 
 RecordParse parse_record(std::string_view bytes) {

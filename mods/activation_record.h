@@ -18,6 +18,9 @@ struct RecordedContainer {
     std::string path;         // the container, absolute, as the job named it in its link texts
     std::string destination;  // the destination base as typed
     bool operator==(const RecordedContainer&) const = default;
+    // Whether it is that container: the same pair and name, linked from the same folder into
+    // the same game folder.
+    bool is(const Container& c) const;
 };
 
 // A container of a job that began and never ended, with what the job was to do to it.

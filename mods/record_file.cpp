@@ -1,0 +1,133 @@
+#include "mods/record_file.h"
+
+#include <system_error>
+
+#include "platform/win_path.h"
+
+namespace varnholt {
+
+namespace {
+
+// A record is a few lines per container: anything near this is no record.
+constexpr std::size_t most_record_bytes = 1 << 20;
+
+bool is(const std::error_code& code, std::errc error) {
+    return code.category() == std::generic_category() && code.value() == static_cast<int>(error);
+}
+
+// "2026-12-17 20:10:00" as "20261217-201000", for a file name.
+std::string stamp_of(const std::string& time) {
+    std::string out;
+    for (const char c : time)
+        if (c >= '0' && c <= '9') out += c;
+    if (out.size() > 8) out.insert(8, "-");
+    return out;
+}
+
+}  // namespace
+
+std::string record_path_for(const std::string& settings_path) {
+    const std::string_view name = winpath::last_component(settings_path);
+    const std::string_view folder = std::string_view(settings_path).substr(0, settings_path.size() - name.size());
+    return std::string(folder) + RECORD_FILE;
+}
+
+RecordFile::RecordFile(FileSystem& fs, std::string path, std::string program, long process,
+                       std::function<std::string()> now)
+    : fs_(fs), path_(std::move(path)), program_(std::move(program)), process_(process), now_(std::move(now)) {
+    std::string bytes;
+    try {
+        bytes = fs_.read_regular_file(path_, most_record_bytes);
+    } catch (const FsError& e) {
+        if (!fs_.present(path_)) return;  // none yet: the first job writes it
+        if (!is(e.code(), std::errc::file_too_large)) {
+            problem_ = {LogLevel::error, "Der Aktivierungsstand " + path_ + " kann nicht gelesen werden (" + e.what() +
+                                             "); bis er lesbar ist, bleiben Vorgänge gesperrt."};
+            writable_ = false;
+            return;
+        }
+        bytes.clear();
+    }
+    RecordParse parse = parse_record(bytes);
+    if (parse.record) {
+        record_ = std::move(*parse.record);
+        known_ = true;
+        unfinished_ = record_.job;
+        if (parse.unknown_pairs > 0)
+            problem_ = {LogLevel::warn, "Der Aktivierungsstand nennt " + std::to_string(parse.unknown_pairs) +
+                                            " Einträge eines unbekannten Paares; sie werden übergangen."};
+        return;
+    }
+    if (parse.problem == RecordParse::Problem::newer_format) {
+        problem_ = {LogLevel::error, "Der Aktivierungsstand " + path_ +
+                                         " stammt von einer neueren Version von Varnholt; mit dieser bleiben Vorgänge "
+                                         "gesperrt, damit er erhalten bleibt."};
+        writable_ = false;
+        return;
+    }
+    // Damaged: kept for whoever wants to look, and begun anew.
+    const std::string aside = path_ + ".beschaedigt-" + stamp_of(now_());
+    try {
+        fs_.rename_no_replace(path_, aside);
+        problem_ = {LogLevel::warn, "Der Aktivierungsstand war beschädigt und liegt jetzt unter " + aside +
+                                        "; er wird neu angelegt."};
+    } catch (const FsError& e) {
+        problem_ = {LogLevel::error, "Der Aktivierungsstand " + path_ + " ist beschädigt und kann nicht beiseitegelegt werden (" +
+                                         e.what() + "); bis dahin bleiben Vorgänge gesperrt."};
+        writable_ = false;
+    }
+}
+
+void RecordFile::guess(const ContainerList& all) {
+    if (known_) return;
+    record_.active.clear();
+    for (const Container& c : all)
+        if (c.shown_active && !c.refusal) record_.activated(c);
+}
+
+std::vector<std::string> RecordFile::unknown_containers(const ContainerList& all) const {
+    std::vector<std::string> out;
+    for (const RecordedContainer& r : record_.active) {
+        bool found = false;
+        for (const Container& c : all) found = found || r.is(c);
+        if (!found) out.push_back(std::string(path_pair(r.pair).category) + "/" + r.name);
+    }
+    return out;
+}
+
+void RecordFile::write() {
+    if (!writable_) throw FsError(problem_ ? problem_->text : "Der Aktivierungsstand kann nicht geschrieben werden");
+    fs_.replace_file(path_, serialise_record(record_));
+    known_ = true;
+}
+
+void RecordFile::job_started(const std::vector<JobEntry>& entries) {
+    RecordedJob job{program_, process_, now_(), {}};
+    for (const JobEntry& e : entries) job.steps.push_back({e.container->pair, e.container->name, e.mode, false});
+    const ActivationRecord before = record_;
+    record_.job_began(std::move(job));
+    try {
+        write();
+    } catch (const FsError&) {
+        record_ = before;
+        throw;
+    }
+}
+
+void RecordFile::container_done(const JobEntry& entry) {
+    record_.container_finished(*entry.container, entry.mode);
+    write();
+}
+
+void RecordFile::job_ended() {
+    record_.job_ended();
+    write();
+}
+
+void RecordFile::container_repaired(const Container& c) {
+    if (!record_.interrupted_step(c.ref())) return;
+    record_.repaired(c.ref());
+    write();
+}
+
+}  // namespace varnholt
