@@ -10,9 +10,12 @@ fail() {
     failures=$((failures + 1))
 }
 
+# On a UTF-8 terminal and on an ASCII one (the C locale), which has none of the symbols.
 for page in "$cli_page" "$window_page"; do
-    warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 "$page" 2>&1) || fail "$page: groff failed"
-    [ -z "$warnings" ] || fail "$page: $warnings"
+    for device in utf8 ascii; do
+        warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z -T"$device" "$page" 2>&1) || fail "$page: groff failed"
+        [ -z "$warnings" ] || fail "$page ($device): $warnings"
+    done
 done
 
 for command in $("$cli" --help | awk '/^Subcommands:/ { listed = 1; next } listed && /^  [a-z]/ { print $1 }'); do
