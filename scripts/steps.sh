@@ -81,7 +81,9 @@ run_ctest() {
     fi
     if [ "$status" -ne 0 ]; then
         echo "$label: tests failed; ctest said (all of it in ${log#"$PWD"/}):" >&2
-        grep -v -E '^ +Start +[0-9]+: | Test +#[0-9]+: .* (Passed|\*\*\*Skipped) ' "$log" >&2
+        # Without the lines of the tests that passed or skipped.
+        grep -v -E '^ +Start +[0-9]+: | Test +#[0-9]+: .*(Passed|\*\*\*Skipped) |^The following tests did not run:$|^\s.*\(Skipped\)$' \
+            "$log" >&2
     fi
     return "$status"
 }
