@@ -74,9 +74,11 @@ run_ctest() {
             else failed++
         }
         END { printf "%s: %d passed, %d skipped, %d failed in %d s\n", label, passed, skipped, failed, seconds }' "$log"
-    # GoogleTest gives the reason on the line after "...: Skipped".
+    # GoogleTest gives the reason on the lines between "...: Skipped" and "[  SKIPPED ] Name".
     if [ -f "$build/Testing/Temporary/LastTest.log" ]; then
-        awk 'reason { print; reason = 0 } /: Skipped$/ { reason = 1 }' "$build/Testing/Temporary/LastTest.log" |
+        awk '/: Skipped$/ { reason = ""; on = 1; next }
+             on && /^\[  SKIPPED \]/ { print reason; on = 0; next }
+             on { reason = reason (reason == "" ? "" : " ") $0 }' "$build/Testing/Temporary/LastTest.log" |
             sort | uniq -c | sort -rn | sed 's/^ *\([0-9]*\) /  \1 skipped: /'
     fi
     if [ "$status" -ne 0 ]; then
