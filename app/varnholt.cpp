@@ -1,8 +1,10 @@
 #include "varnholt.h"
 
 #include <QTreeWidget>
+#include <algorithm>
 #include <stdexcept>
 
+#include "first_start.h"
 #include "mod_rows.h"
 #include "mods/mod_scan.h"
 #include "platform/win_path.h"
@@ -27,6 +29,12 @@ Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks) : QMainWindow(nullptr), fs
     build_ui();
     apply_theme();
     refresh_all();
+    // A first start: the game's folders that were found and what to do, in the log; nothing
+    // is set or saved until the user chooses.
+    if (std::all_of(vars.begin(), vars.end(), [](const auto& v) { return v.second->text().isEmpty(); })) {
+        found_folders_ = hooks_.find_game_folders();
+        for (const std::string& line : first_start_lines(found_folders_)) log(line);
+    }
 }
 
 PathValue& Varnholt::var(std::string_view key) const {
@@ -57,7 +65,10 @@ void Varnholt::refresh_all() {
 }
 
 void Varnholt::browse(PathValue& value) {
-    const QString chosen = hooks_.choose_folder(this);
+    std::string_view key;
+    for (const auto& [k, v] : vars)
+        if (v == &value) key = k;
+    const QString chosen = hooks_.choose_folder(this, chooser_start(found_folders_, key, value.text()));
     if (chosen.isEmpty()) return;
     value.set_text(QString::fromStdString(winpath::normalise(chosen.toStdString())));
     refresh_all();

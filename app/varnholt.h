@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mods/container_ref.h"
+#include "mods/game_folders.h"
 #include "mods/link_job.h"
 #include "mods/log_level.h"
 #include "path_value.h"
@@ -128,6 +129,7 @@ private:
     std::string summary_pending_;                // the row whose summary is being computed
     int summary_generation_ = 0;                 // counts rescans; older results are dropped
     QThreadPool summary_pool_;                   // waits for a running summary when the window goes
+    std::vector<FoundFolder> found_folders_;     // the game's folders, looked for at a first start
 };
 
 }  // namespace varnholt

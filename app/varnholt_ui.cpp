@@ -15,44 +15,19 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <array>
-#include <vector>
 
 #include "column_sharing.h"
+#include "entry_labels.h"
 #include "frame_paced_progress_bar.h"
 #include "mod_rows.h"
 #include "nearest_font.h"
+#include "settings/path_table.h"
 #include "settings/settings_file.h"
 #include "varnholt.h"
 
 namespace varnholt {
 
 namespace {
-
-struct PathRow {
-    std::string_view key;
-    const char* label;
-};
-
-// The labels of a pair's two entries, source first.
-std::array<const char*, 2> entry_labels(PairId pair) {
-    switch (pair) {
-        case PairId::saved_games: return {"📂 Quelle (Saved Games Mods):", "🎮 Ziel (Saved Games/DCS/...):"};
-        case PairId::dcs_root: return {"📂 Quelle (Root Mods):", "🕹️ Ziel (DCS Hauptordner):"};
-    }
-    return {"", ""};
-}
-
-// The entry rows, in PATH_KEYS order.
-std::vector<PathRow> path_rows() {
-    std::vector<PathRow> rows;
-    for (const PathPair& pair : PATH_PAIRS) {
-        const std::array<const char*, 2> labels = entry_labels(pair.id);
-        rows.push_back({pair.source_key, labels[0]});
-        rows.push_back({pair.destination_key, labels[1]});
-    }
-    return rows;
-}
 
 // Places `block` in the window's column with space around it (margins are outside a widget).
 void add_block(QVBoxLayout& column, QWidget* block, int left_right, int top_bottom, int stretch = 0) {
@@ -123,14 +98,14 @@ QWidget* Varnholt::build_path_block() {
     grid->setHorizontalSpacing(10);  // the entries' margins, left and right
     grid->setVerticalSpacing(0);
     int row = 0;
-    for (const PathRow& path_row : path_rows()) {
-        const QString text = QString::fromUtf8(path_row.label);
+    for (const std::string_view key : PATH_KEYS) {
+        const QString text = QString::fromUtf8(entry_label(key));
         auto* label = new QLabel(text, inner);
         label->setContentsMargins(0, 2, 0, 2);
         grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
-        auto* value = new PathValue(QString::fromStdString(paths.text(path_row.key)), this);
-        vars.emplace_back(std::string(path_row.key), value);
+        auto* value = new PathValue(QString::fromStdString(paths.text(key)), this);
+        vars.emplace_back(std::string(key), value);
         auto* entry = new QLineEdit(inner);
         entry->setAccessibleName(text);
         value->bind(*entry);

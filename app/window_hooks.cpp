@@ -1,11 +1,13 @@
 #include "window_hooks.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/admin.h"
+#include "platform/system_places.h"
 
 namespace varnholt {
 
@@ -22,7 +24,10 @@ WindowHooks::WindowHooks()
           std::fflush(nullptr);
           std::_Exit(status);
       }),
-      choose_folder([](QWidget* parent) { return QFileDialog::getExistingDirectory(parent); }),
+      choose_folder([](QWidget* parent, const QString& start) {
+          return QFileDialog::getExistingDirectory(parent, QString(), QDir::fromNativeSeparators(start));
+      }),
+      find_game_folders([] { return varnholt::find_game_folders(native_file_system(), native_system_places()); }),
       waiting_for_step([] {}) {}
 
 }  // namespace varnholt

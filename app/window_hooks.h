@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
+
+#include "mods/game_folders.h"
 
 class QWidget;
 
@@ -15,8 +18,11 @@ struct WindowHooks {
     std::function<void(QWidget* parent)> warn_not_admin;
     std::function<void()> run_as_admin;
     std::function<void(int status)> exit;
-    // The platform's folder chooser, without title or starting folder; empty on cancel.
-    std::function<QString(QWidget* parent)> choose_folder;
+    // The platform's folder chooser, without title, opening in `start` (where the platform
+    // chooses when that is empty); empty on cancel.
+    std::function<QString(QWidget* parent, const QString& start)> choose_folder;
+    // The game's folders on this machine, looked for when the window starts with four empty entries.
+    std::function<std::vector<FoundFolder>()> find_game_folders;
     // Told on the UI thread when the window, closed during a job, finds a file's steps still
     // running and begins to wait for their end. Does nothing by default.
     std::function<void()> waiting_for_step;

@@ -85,7 +85,8 @@ WindowHooks bench_hooks() {
     h.warn_not_admin = [](QWidget*) { throw std::runtime_error("the window asked for administrator rights"); };
     h.run_as_admin = [] { throw std::runtime_error("the window asked for a relaunch"); };
     h.exit = [](int) { throw std::runtime_error("the window wanted to end the process"); };
-    h.choose_folder = [](QWidget*) { return QString(); };
+    h.choose_folder = [](QWidget*, const QString&) { return QString(); };
+    h.find_game_folders = [] { return std::vector<varnholt::FoundFolder>{}; };
     return h;
 }
 

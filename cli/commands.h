@@ -9,8 +9,10 @@
 
 namespace varnholt::cli {
 
+enum class ListForm { table, json, names };
+
 // Each returns the exit status (see exit_status.h).
-int list_command(Session& session, bool json);
+int list_command(Session& session, ListForm form);
 int job_command(Session& session, JobMode mode, const std::vector<std::string>& references, bool all, bool dry_run,
                 bool json);
 int verify_command(Session& session, const std::vector<std::string>& references, bool json);

@@ -10,8 +10,12 @@ const char* status_text(bool active) { return active ? "\u25cf AKTIV" : "\u25cb 
 
 }  // namespace
 
-int list_command(Session& session, bool json) {
-    if (json) {
+int list_command(Session& session, ListForm form) {
+    if (form == ListForm::names) {
+        for (const Container& c : session.all) print(c.reference() + "\n");
+        return all_well;
+    }
+    if (form == ListForm::json) {
         JsonValue::Array rows;
         for (const Container& c : session.all)
             rows.push_back(JsonValue::Object{{"container", c.reference()},

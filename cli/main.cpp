@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "commands.h"
+#include "detect_command.h"
 #include "exit_status.h"
 #include "platform/file_system.h"
+#include "platform/system_places.h"
 #include "settings/settings_file.h"
 
 #ifdef _WIN32
@@ -57,6 +59,7 @@ struct Choices {
     std::string config = CONFIG_FILE;
     std::vector<std::string> containers;
     bool json = false;
+    bool names = false;
     bool all = false;
     bool dry_run = false;
     RepairOptions repair;
@@ -75,6 +78,7 @@ int run(int argc, char** argv) {
                  "and checks and repairs them. Reads varnholt.json from the working directory; never writes it.",
                  "varnholt-cli"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("varnholt-cli ") + VARNHOLT_VERSION, "Print the version and exit");
     Choices in;
     CLI::Option* config =
         app.add_option("--config", in.config, "The settings file to read instead of varnholt.json in the working directory")
@@ -84,7 +88,10 @@ int run(int argc, char** argv) {
         "one pair has a container of that name";
 
     CLI::App* list = app.add_subcommand("list", "Every container of both pairs in the window's order, with its status");
-    list->add_flag("--json", in.json, "An array of objects: container, category, name, status, active");
+    CLI::Option* list_json =
+        list->add_flag("--json", in.json, "An array of objects: container, category, name, status, active");
+    list->add_flag("--names", in.names, "Only the containers, one a line as CATEGORY/NAME (for scripts and completion)")
+        ->excludes(list_json);
 
     CLI::App* activate = app.add_subcommand("activate", "Links the containers' files into the game folders");
     CLI::App* deactivate = app.add_subcommand("deactivate", "Deletes the containers' links and restores the game's files");
@@ -113,6 +120,13 @@ int run(int argc, char** argv) {
         "conflicts", "Files that more than one container of the same pair carries, and which of them is linked");
     conflicts->add_flag("--json", in.json, "An array of objects: category, path, containers, linked, active");
 
+    CLI::App* detect =
+        app.add_subcommand("detect", "The game's folders found on this machine, for dst_sg and dst_root, and how");
+    detect->footer("Looks below Saved Games, in the registry's entries of the game's installers and in Steam's "
+                   "libraries (with the game's Proton prefix off Windows). Reads no settings. Exit status 1 when "
+                   "nothing was found.");
+    detect->add_flag("--json", in.json, "An array of objects: key, path, found_by, source (and value for the registry)");
+
     std::vector<std::string> args = arguments(argc, argv);
     std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
     try {
@@ -121,13 +135,15 @@ int run(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
         if (app.get_subcommands().empty()) {
             // CLI11 would only say that a command is required.
             const std::string unknown = first_word(args);
             if (!unknown.empty()) {
                 complain("unknown command \"" + unknown +
-                         "\": the commands are list, activate, deactivate, verify, repair and conflicts; see "
+                         "\": the commands are list, activate, deactivate, verify, repair, conflicts and detect; see "
                          "varnholt-cli --help");
                 return usage;
             }
@@ -139,6 +155,7 @@ int run(int argc, char** argv) {
     }
 
     FileSystem& native = native_file_system();
+    if (detect->parsed()) return detect_command(native, native_system_places(), in.json);
     SettingsRead read = read_settings(native, in.config, config->count() > 0);
     if (!read.problem.empty()) {
         complain(read.problem);
@@ -146,7 +163,7 @@ int run(int argc, char** argv) {
     }
     Session session(native, std::move(read.settings));
 
-    if (list->parsed()) return list_command(session, in.json);
+    if (list->parsed()) return list_command(session, in.names ? ListForm::names : in.json ? ListForm::json : ListForm::table);
     if (activate->parsed()) return job_command(session, JobMode::link, in.containers, in.all, in.dry_run, in.json);
     if (deactivate->parsed()) return job_command(session, JobMode::unlink, in.containers, in.all, in.dry_run, in.json);
     if (verify->parsed()) return verify_command(session, in.containers, in.json);

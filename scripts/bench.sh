@@ -25,5 +25,6 @@ $(findmnt -n -o OPTIONS --target "$fixtures")"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # The window's road runs on Qt's offscreen platform, in children that varnholt_bench starts.
+qt_runtime_dir
 QT_QPA_PLATFORM=offscreen "$build/bench/varnholt_bench" "$@"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

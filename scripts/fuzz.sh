@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs each one for a short, bounded time on a copy of its seed corpus in fuzz/corpus, so the
-# repository stays as it is. Fails on any crash, hang, leak or broken property, and keeps the
-# input that did it in the build folder. Prints how many inputs each target ran.
+# runs each one (the settings file, the path rules, Steam's KeyValues files) for a short,
+# bounded time on a copy of its seed corpus in fuzz/corpus, so the repository stays as it is.
+# Fails on any crash, hang, leak or broken property, and keeps the input that did it in the
+# build folder. Prints how many inputs each target ran.
 #
 #   VARNHOLT_FUZZ_SECONDS  run time per target (default 20)
 #   VARNHOLT_FUZZ_BUILD    build folder (default build/fuzz)
@@ -13,15 +14,15 @@ setup_for fuzz
 
 build=${VARNHOLT_FUZZ_BUILD:-build/fuzz}
 seconds=${VARNHOLT_FUZZ_SECONDS:-20}
-targets=(settings path_rules)
+targets=(settings path_rules key_values)
 
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVARNHOLT_FUZZ=ON -DVARNHOLT_SANITIZE=ON -DVARNHOLT_WERROR=ON \
     -DVARNHOLT_BUILD_APP=OFF -DVARNHOLT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"
+quiet_step "Fuzz build ($build)" "$build/build.log" cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit rm -rf "$work"
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 

@@ -9,6 +9,7 @@
 #   6  apt-get failed (its output is shown)
 
 [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
+source "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
 
 # What the window needs to build and run: the compiler, CMake and Ninja, Qt's widgets, CLI11 for
 # the command-line program built beside it, and the fonts the window's texts and emoji need.
@@ -17,11 +18,13 @@ window_packages=(g++ cmake ninja-build qt6-base-dev libcli11-dev fonts-dejavu-co
 # under Windows (and, once Qt for Windows is built, Xvfb, xwininfo and pefile for the window's
 # smoke test and the check of the exe, and the stand-ins that Wine gets there for Windows' fonts:
 # Carlito for Segoe UI, Liberation Sans and Mono for Arial and Consolas, Symbola for Segoe UI
-# Emoji), clang with its sanitizer and libFuzzer runtime for the fuzz runs.
+# Emoji), clang with its sanitizer and libFuzzer runtime for the fuzz runs; help2man for
+# varnholt-cli's manual page and groff to check both pages.
 windows_test_packages=(libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-utils python3-pefile
     fonts-crosextra-carlito fonts-liberation2 fonts-symbola)
 fuzz_packages=(clang libclang-rt-dev)
-test_packages=("${windows_test_packages[@]}" "${fuzz_packages[@]}")
+man_packages=(help2man groff-base)
+test_packages=("${windows_test_packages[@]}" "${fuzz_packages[@]}" "${man_packages[@]}")
 # Qt for Windows, built from Debian's source: the MinGW-w64 compiler, the host's Qt tools (moc,
 # rcc, uic), dpkg-source to unpack the source package and patch for our changes to it.
 qt_windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev patch)
@@ -29,11 +32,32 @@ qt_windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools 
 # and stow beside cp -rs and find.
 bench_packages=(strace xutils-dev stow)
 # The Debian package: CPack picks out the programs with file and dpkg-shlibdeps finds what they
-# depend on; the two validators check the desktop entry and the AppStream metadata.
-package_packages=(dpkg-dev file desktop-file-utils appstream)
+# depend on; the two validators check the desktop entry and the AppStream metadata; help2man
+# makes varnholt-cli's manual page.
+package_packages=(dpkg-dev file desktop-file-utils appstream help2man)
+
+# apt_progress: reads apt-get's status lines (APT::Status-Fd) and shows how far it is: on a
+# terminal in one line that updates, elsewhere in a plain line at each quarter of each phase.
+apt_progress() {
+    local line phase percent shown_phase="" shown=-1
+    while IFS= read -r line; do
+        # "dlstatus:3:12.5:Retrieving file 3 of 24", "pmstatus:libfoo:amd64:40:Unpacking libfoo"
+        [[ $line =~ ^(dl|pm)status:.*:([0-9]+)(\.[0-9]*)?:(.*)$ ]] || continue
+        [ "${BASH_REMATCH[1]}" = dl ] && phase=downloading || phase=installing
+        percent=${BASH_REMATCH[2]}
+        if [ -t 1 ]; then
+            status_line "  $phase: $percent % (${BASH_REMATCH[4]})"
+        elif [ "$phase" != "$shown_phase" ] || [ $((percent / 25)) -gt "$shown" ]; then
+            shown_phase=$phase shown=$((percent / 25))
+            echo "  $phase: $((shown * 25)) %"
+        fi
+    done
+    status_line
+}
 
 # need_packages PURPOSE PACKAGE...: installs the missing ones, saying in one line what and how
-# much; the package manager's output goes to a log that is shown only when something fails.
+# much, then how far it is (apt_progress) and how long it took; the package manager's own
+# output goes to a log that is shown only when something fails.
 need_packages() {
     local purpose=$1
     shift
@@ -80,14 +104,26 @@ need_packages() {
         echo "(the whole output is in $log)" >&2
         exit 6
     }
-    apt_logged update || apt_failed
+    # The status lines on descriptor 3, taken before sudo, which closes every descriptor
+    # beyond the standard three; the output proper goes to the log.
+    apt_with_progress() {
+        echo "+ apt-get $*" >>"$log"
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C VARNHOLT_APT_LOG="$log" sh -c \
+            'exec apt-get -o DPkg::Lock::Timeout=900 -o APT::Status-Fd=3 "$@" 3>&1 >>"$VARNHOLT_APT_LOG" 2>&1 </dev/null' \
+            apt-get "$@" | apt_progress
+    }
+    local start=$SECONDS
+    status_line "Varnholt's $purpose needs ${missing[*]}: reading Debian's package lists"
+    apt_logged update || { status_line; apt_failed; }
     # apt-get's own summary gives the sizes; --assume-no stops it right there.
     local sizes
     sizes=$(apt_logged install --no-install-recommends --assume-no "${missing[@]}"; \
         awk '/^Need to get/ { get = $4 " " $5 } /^After this operation/ { disk = $4 " " $5 }
              END { if (get) printf "%s to download, %s on disk", get, disk }' "$log")
+    status_line
     echo "Installing for Varnholt's $purpose: ${missing[*]} and what they need, ${sizes:-size unknown} (apt-get's output: ${log#"$PWD"/})"
-    apt_logged install -y --no-install-recommends "${missing[@]}" || apt_failed
+    apt_with_progress install -y --no-install-recommends "${missing[@]}" || apt_failed
+    echo "Installed for Varnholt's $purpose in $((SECONDS - start)) s."
 }
 
 # setup_for PURPOSE: window (build and run the window), tests (everything the test command

@@ -11,9 +11,10 @@ cmake -S "$root/scripts/render" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release 
 cmake --build "$build" -j"$(nproc)" --target render_window
 
 box="$(mktemp -d "${TMPDIR:-/tmp}/varnholt-sample.XXXXXX")"
-trap 'rm -rf "$box"' EXIT
+on_exit rm -rf "$box"
 "$root/scripts/make-sample-sandbox.sh" "$box"
 mkdir -p "$root/docs"
+qt_runtime_dir
 (cd "$box" && QT_QPA_PLATFORM=offscreen "$build/render_window" "$root/docs/window-dark.png" "$root/docs/window-light.png" \
     "$root/docs/window-menu-dark.png" "$root/docs/window-menu-light.png")
 ls -l "$root"/docs/window-*.png

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the window in the current folder (where varnholt.json is kept).
+# Sets up, builds and starts the window in the current folder (where varnholt.json is kept);
+# varnholt-cli is built beside it, in build/release/cli.
 #   scripts/run.sh            the window on the current folder's varnholt.json
 #   scripts/run.sh --sample   the window on a sample sandbox laid out in a new temporary folder:
 #                             a few mod containers for both folder pairs, a stand-in game, and a
@@ -31,7 +32,8 @@ fi
 setup_for window
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNHOLT_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target varnholt
+quiet_step "Building the window and varnholt-cli (${build#"$root"/})" "$build/build.log" \
+    cmake --build "$build" -j"$(nproc)" --target varnholt varnholt-cli
 
 if $sample; then
     here="$(mktemp -d "${TMPDIR:-/tmp}/varnholt-sample.XXXXXX")"
@@ -39,6 +41,7 @@ if $sample; then
     echo "Sample sandbox: $here"
 fi
 cd "$here"
+qt_runtime_dir
 status=0
 "$build/app/varnholt" || status=$?
 if $sample && [ "$status" -eq 3 ]; then

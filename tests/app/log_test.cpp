@@ -31,6 +31,7 @@ TEST(LogLine, TimeIconAndMessage) {
 using WindowLogTest = WindowTest;
 
 TEST_F(WindowLogTest, AppendsTimedLinesAndShowsTheNewest) {
+    write_settings(settings_json("D:\\\\Mods", "", "", ""));  // a path set: no first start's hint
     Varnholt& w = open();
     w.log("Vorgang abgeschlossen.", LogLevel::success);
     w.log("plain");
@@ -52,6 +53,7 @@ TEST_F(WindowLogTest, AppendsTimedLinesAndShowsTheNewest) {
 }
 
 TEST_F(WindowLogTest, LinesFromAnotherThreadArriveInOrder) {
+    write_settings(settings_json("D:\\\\Mods", "", "", ""));  // a path set: no first start's hint
     Varnholt& w = open();
     std::atomic<bool> done{false};
     std::thread worker([&] {

@@ -26,8 +26,8 @@ namespace varnholt::test {
 using Lines = std::vector<std::string>;
 
 // Each test runs in a fresh working directory, where the window keeps its varnholt.json, with
-// a file system that counts (and can fail) operations and a folder chooser that answers from
-// `chosen` without a dialog.
+// a file system that counts (and can fail) operations, a folder chooser that answers from
+// `chosen` without a dialog, and a search for the game's folders that finds `game_folders`.
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest() : previous_dir_(std::filesystem::current_path()) { std::filesystem::current_path(dir.path()); }
@@ -39,9 +39,14 @@ protected:
         h.warn_not_admin = [](QWidget*) { ADD_FAILURE() << "no warning expected"; };
         h.run_as_admin = [] { ADD_FAILURE() << "no relaunch expected"; };
         h.exit = [](int) { ADD_FAILURE() << "no exit expected"; };
-        h.choose_folder = [this](QWidget*) {
+        h.choose_folder = [this](QWidget*, const QString& start) {
             ++chooser_calls;
+            chooser_start = start;
             return chosen;
+        };
+        h.find_game_folders = [this] {
+            ++searches;
+            return game_folders;
         };
         return h;
     }
@@ -129,6 +134,9 @@ protected:
     FaultyFileSystem fs{native_file_system()};
     QString chosen;
     int chooser_calls = 0;
+    QString chooser_start;                  // where the chooser was last asked to open
+    std::vector<FoundFolder> game_folders;  // what a first start finds
+    int searches = 0;
     std::unique_ptr<Varnholt> window;
 
 private:

@@ -25,7 +25,7 @@ TEST_F(WindowSettingsTest, StartsEmptyAndWritesNothingWithoutAFile) {
     ASSERT_EQ(w.vars.size(), 4U);
     for (const auto& [key, value] : w.vars) EXPECT_EQ(value->text(), "") << key;
     EXPECT_EQ(w.tree->topLevelItemCount(), 0);
-    EXPECT_EQ(w.log_text->toPlainText(), "");
+    EXPECT_EQ(log_lines().size(), 1U) << "only the first start's hint";
     EXPECT_EQ(fs.calls(Op::write_file), 0);
     EXPECT_FALSE(settings_file());
 }

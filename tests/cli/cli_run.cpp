@@ -13,12 +13,30 @@ namespace varnholt::test {
 
 namespace {
 
-[[noreturn]] void exec_cli(const std::string& folder, const std::vector<std::string>& args) {
+// This process's environment with the variables of `changes` set: made before the fork, so
+// that the child only hands it on.
+std::vector<std::string> environment_with(const Environment& changes) {
+    std::vector<std::string> out;
+    for (char** var = environ; *var != nullptr; ++var) {
+        const std::string entry(*var);
+        bool changed = false;
+        for (const auto& [name, value] : changes) changed = changed || entry.rfind(name + "=", 0) == 0;
+        if (!changed) out.push_back(entry);
+    }
+    for (const auto& [name, value] : changes) out.push_back(name + "=" + value);
+    return out;
+}
+
+[[noreturn]] void exec_cli(const std::string& folder, const std::vector<std::string>& args,
+                           std::vector<std::string>& env) {
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv{const_cast<char*>(VARNHOLT_CLI)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    ::execv(VARNHOLT_CLI, argv.data());
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    ::execve(VARNHOLT_CLI, argv.data(), envp.data());
     ::_exit(127);
 }
 
@@ -46,7 +64,9 @@ void drain(int out_fd, std::string& out, int err_fd, std::string& err) {
 
 }  // namespace
 
-CliRun run_cli(const std::string& folder, const std::vector<std::string>& args, bool terminal) {
+CliRun run_cli(const std::string& folder, const std::vector<std::string>& args, bool terminal,
+               const Environment& changes) {
+    std::vector<std::string> env = environment_with(changes);
     int out_pipe[2];
     int err_pipe[2] = {-1, -1};
     if (::pipe(out_pipe) != 0 || (!terminal && ::pipe(err_pipe) != 0)) throw std::runtime_error("no pipe");
@@ -56,14 +76,14 @@ CliRun run_cli(const std::string& folder, const std::vector<std::string>& args, 
         child = ::forkpty(&err_fd, nullptr, nullptr, nullptr);
         if (child == 0) {
             ::dup2(out_pipe[1], 1);  // standard output stays a pipe; error and input are the terminal
-            exec_cli(folder, args);
+            exec_cli(folder, args, env);
         }
     } else {
         child = ::fork();
         if (child == 0) {
             ::dup2(out_pipe[1], 1);
             ::dup2(err_pipe[1], 2);
-            exec_cli(folder, args);
+            exec_cli(folder, args, env);
         }
         err_fd = err_pipe[0];
         ::close(err_pipe[1]);

@@ -7,6 +7,7 @@
 #include "container_sandbox.h"
 #include "settings/json_reader.h"
 #include "settings/settings_file.h"
+#include "temp_dir.h"
 
 namespace varnholt {
 namespace {
@@ -77,6 +78,8 @@ TEST(Cli, ExitStatuses) {
         {{"verify"}, 1, ""},  // the orphaned backup x.lua.orig
         {{"repair", "--dry-run", "DCS Root/C"}, 0, ""},
         {{"conflicts"}, 0, ""},
+        {{"--version"}, 0, ""},
+        {{"list", "--names", "--json"}, 2, "varnholt-cli: --json excludes --names"},
         // Last, as it changes the sandbox: x.lua is skipped, its game file and backup both there.
         {{"activate", "A"}, 1, ""},
     };
@@ -95,7 +98,7 @@ TEST(Cli, ExitStatuses) {
     }
     // Without a settings file in the working directory, and --help for every command.
     EXPECT_EQ(run_cli(box.dir.str("elsewhere"), {"list"}).status, 2);
-    for (const char* command : {"list", "activate", "deactivate", "verify", "repair", "conflicts"}) {
+    for (const char* command : {"list", "activate", "deactivate", "verify", "repair", "conflicts", "detect"}) {
         const test::CliRun help = box.run({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
@@ -131,6 +134,8 @@ TEST(Cli, JsonShapes) {
     };
     using Object = JsonValue::Object;
     using Array = JsonValue::Array;
+    EXPECT_EQ(box.run({"list", "--names"}).out, "SavedGames/A\nSavedGames/B\n");
+    EXPECT_EQ(box.run({"--version"}).out, "varnholt-cli " VARNHOLT_VERSION "\n");
     const JsonValue list = parsed(box.run({"list", "--json"}));
     EXPECT_EQ(list.if_array()->front(),
               JsonValue(Object{{"container", "SavedGames/A"}, {"category", "SavedGames"}, {"name", "A"},
@@ -213,6 +218,50 @@ TEST(Cli, DryRunsChangeNothingAndShowWhatRepairThenDoes) {
     for (const std::string& entry : box.tree())
         if (entry.rfind("game/", 0) == 0 || entry.rfind("install/", 0) == 0) game.push_back(entry);
     EXPECT_EQ(game, (Tree{"game/", "game/w.lua=stock", "game/y.lua=update", "install/", "install/c.dll=game"}));
+}
+
+}  // namespace
+}  // namespace varnholt
+
+namespace varnholt {
+namespace {
+
+// A home folder with Steam in its usual place, one more library beside it that holds the
+// game, and the game's Proton prefix there.
+TEST(Cli, DetectFindsTheGameInSteamsLibrariesBelowTheHomeFolder) {
+    const test::TempDir dir;
+    const std::string home = dir.str() + "/home";
+    const std::string library = dir.str() + "/games/Steam Library";
+    const auto file = [](const std::string& path, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    file(home + "/.local/share/Steam/steamapps/libraryfolders.vdf",
+         "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + home +
+             "/.local/share/Steam\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + library + "\"\n\t}\n}\n");
+    file(library + "/steamapps/appmanifest_223750.acf", "\"AppState\" { \"installdir\" \"DCSWorld\" }");
+    std::filesystem::create_directories(library + "/steamapps/common/DCSWorld");
+    const std::string saved_games = library + "/steamapps/compatdata/223750/pfx/drive_c/users/steamuser/Saved Games/DCS";
+    std::filesystem::create_directories(saved_games);
+    const test::Environment env{{"HOME", home}, {"XDG_DATA_HOME", ""}};
+
+    const test::CliRun plain = run_cli(dir.str(), {"detect"}, false, env);
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(lines_of(plain.out),
+              (std::vector<std::string>{
+                  "dst_sg    " + saved_games + "  (Proton prefix of app 223750 in the Steam library " + library + ")",
+                  "dst_root  " + library + "/steamapps/common/DCSWorld  (Steam library " + library + ", app 223750)"}));
+
+    const std::optional<JsonValue> json = parse_json(run_cli(dir.str(), {"detect", "--json"}, false, env).out);
+    ASSERT_TRUE(json && json->if_array() && json->if_array()->size() == 2);
+    EXPECT_EQ(json->if_array()->back(), JsonValue(JsonValue::Object{{"key", "dst_root"},
+                                                                    {"path", library + "/steamapps/common/DCSWorld"},
+                                                                    {"found_by", "steam-library"},
+                                                                    {"source", library}}));
+
+    const test::CliRun none = run_cli(dir.str(), {"detect"}, false, {{"HOME", dir.str() + "/nobody"}, {"XDG_DATA_HOME", ""}});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out.rfind("No folder of DCS found", 0), 0U) << none.out;
 }
 
 }  // namespace
