@@ -139,9 +139,9 @@ int run(int argc, char** argv) {
     }
 
     FileSystem& native = native_file_system();
-    SettingsRead read = read_settings(native, in.config, config->count() > 0);
-    if (!read.problem.empty()) {
-        complain(read.problem);
+    SettingsRead read = read_settings(native, in.config);
+    if (read.problem != SettingsProblem::none) {
+        complain(settings_problem_text(read, in.config, config->count() > 0));
         return usage;
     }
     Session session(native, std::move(read.settings));

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,6 +59,8 @@ TEST(Cli, ExitStatuses) {
     const CliSandbox box(two_pairs);
     std::filesystem::create_directory(box.dir.path() / "elsewhere");
     std::ofstream(box.dir.path() / "broken.json") << "{\"src_sg\": ";
+    std::ofstream(box.dir.path() / "big.json") << "{\"note\": \"" << std::string(MAX_SETTINGS_BYTES, 'x') << "\"}";
+    ASSERT_EQ(::mkfifo((box.dir.path() / "fifo.json").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -72,6 +76,11 @@ TEST(Cli, ExitStatuses) {
         {{"activate", "--json", "A"}, 2, "varnholt-cli: --json requires --dry-run"},
         {{"--config", "missing.json", "list"}, 2, "varnholt-cli: no settings file \"missing.json\""},
         {{"--config", "broken.json", "list"}, 2, "varnholt-cli: \"broken.json\" is no settings file"},
+        // Refused at once: no writer is waited for, no endless device read.
+        {{"--config", "fifo.json", "list"}, 2, "varnholt-cli: \"fifo.json\" is no settings file (a folder, FIFO or device"},
+        {{"--config", "/dev/zero", "list"}, 2, "varnholt-cli: \"/dev/zero\" is no settings file (a folder, FIFO or device"},
+        {{"--config", "elsewhere", "list"}, 2, "varnholt-cli: \"elsewhere\" is no settings file (a folder, FIFO or device"},
+        {{"--config", "big.json", "list"}, 2, "varnholt-cli: \"big.json\" is no settings file (larger than 1 MB)"},
         {{"--config", "../varnholt.json", "list"}, 0, ""},
         {{"verify", "DCS Root/C"}, 0, ""},
         {{"verify"}, 1, ""},  // the orphaned backup x.lua.orig
