@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli_run.h"
+#include "cli_sandbox.h"
 #include "container_sandbox.h"
 #include "settings/json_reader.h"
 #include "settings/settings_file.h"
@@ -13,25 +14,9 @@
 namespace varnholt {
 namespace {
 
-using test::ContainerSandbox;
+using test::CliSandbox;
 using test::run_cli;
 using test::Tree;
-
-// A sandbox with its settings file, and varnholt-cli run in it.
-struct CliSandbox : ContainerSandbox {
-    explicit CliSandbox(const Tree& tree) {
-        write(tree);
-        SettingsMap settings = default_settings();
-        settings.set_text("src_sg", dir.str("sg"));
-        settings.set_text("dst_sg", dir.str("game"));
-        settings.set_text("src_root", dir.str("root"));
-        settings.set_text("dst_root", dir.str("install"));
-        std::ofstream(dir.path() / CONFIG_FILE, std::ios::binary) << serialise_settings(settings);
-    }
-    test::CliRun run(const std::vector<std::string>& args, bool terminal = false) const {
-        return run_cli(dir.str(), args, terminal);
-    }
-};
 
 const Tree two_pairs{"sg/A/x.lua=A", "sg/A/Sub/y.lua=A", "sg/Both/z.lua=B", "root/Both/Bin/z.dll=B",
                      "root/C/Bin/c.dll=C", "game/x.lua=game", "game/x.lua.orig=old",
