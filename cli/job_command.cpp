@@ -70,14 +70,13 @@ int job_command(Session& session, JobMode mode, const std::vector<std::string>& 
         print_plan(session, entries, json);
         return all_well;
     }
-    catch_interrupt();
     const JobOutcome outcome = run_job(session.fs, session.host, session.all, entries);
     session.host.bar().finish();
     if (session.fs.refused()) {
         complain(LINK_PRIVILEGE_MESSAGE);
         return problem;
     }
-    if (outcome.stopped) return interrupted;
+    if (outcome.stopped) return interrupt_status();
     return outcome.complete() ? all_well : problem;
 }
 

@@ -79,7 +79,7 @@ CliRun run_cli(const std::string& folder, const std::vector<std::string>& args, 
     return run;
 }
 
-CliProcess::CliProcess(const std::string& folder, const std::vector<std::string>& args) {
+CliProcess::CliProcess(const std::string& folder, const std::vector<std::string>& args, int pending_signal) {
     int out_pipe[2];
     int err_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
@@ -87,6 +87,14 @@ CliProcess::CliProcess(const std::string& folder, const std::vector<std::string>
     if (pid_ == 0) {
         ::dup2(out_pipe[1], 1);
         ::dup2(err_pipe[1], 2);
+        if (pending_signal != 0) {
+            // Blocked signals stay pending through exec.
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, pending_signal);
+            ::sigprocmask(SIG_BLOCK, &set, nullptr);
+            ::raise(pending_signal);
+        }
         exec_cli(folder, args);
     }
     if (pid_ < 0) throw std::runtime_error("cannot start varnholt-cli");

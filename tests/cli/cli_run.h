@@ -19,7 +19,9 @@ CliRun run_cli(const std::string& folder, const std::vector<std::string>& args, 
 // for tests that act while it works: signal it, or start another job beside it.
 class CliProcess {
 public:
-    CliProcess(const std::string& folder, const std::vector<std::string>& args);
+    // With `pending_signal`, that signal is blocked and sent to it before the program starts,
+    // so that it is there from its first instant.
+    CliProcess(const std::string& folder, const std::vector<std::string>& args, int pending_signal = 0);
     ~CliProcess();  // kills it when it still runs
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
