@@ -17,6 +17,7 @@
 #include "mods/log_level.h"
 #include "path_value.h"
 #include "platform/file_system.h"
+#include "platform/game_folder_lock.h"
 #include "settings/settings_map.h"
 #include "themes.h"
 #include "window_hooks.h"
@@ -107,6 +108,8 @@ private:
     // ends with end_worker.
     void start_worker(std::function<void(const std::vector<ContainerRef>&)> work);
     void end_worker(JobHost& host);
+    // Takes the game folders of the rows for the job, or logs why not and answers false.
+    bool lock_game_folders(const std::vector<ContainerRef>& rows);
     void run_check(const std::vector<ContainerRef>& rows, int check);
     void build_row_menu();
     void request_summary(const std::string& row_id, const ContainerRef& container);
@@ -124,6 +127,7 @@ private:
     WindowHooks hooks_;
     QScrollBar* tree_scroll_ = nullptr;
     std::atomic<bool> job_active_{false};
+    GameFolderLock job_lock_;  // the running job's game folders; set and let go while job_active_ guards it
     std::mutex file_step_lock_;
     std::map<std::string, QString> summaries_;  // row id -> tool tip text
     std::string summary_pending_;                // the row whose summary is being computed

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <thread>
 
+#include "mods/job_lock.h"
 #include "mods/link_job.h"
 #include "mods/mod_scan.h"
 #include "varnholt.h"
@@ -24,6 +25,10 @@ void Varnholt::start_worker(std::function<void(const std::vector<ContainerRef>&)
         log("Ein Vorgang läuft bereits.", LogLevel::warn);
         return;
     }
+    if (!lock_game_folders(rows)) {
+        job_active_ = false;
+        return;
+    }
     // Detached: the job does not keep the process alive (see closeEvent).
     std::thread([rows = std::move(rows), work = std::move(work)] { work(rows); }).detach();
 }
@@ -37,10 +42,26 @@ void Varnholt::process(std::vector<ContainerRef> items, JobMode mode) {
     end_worker(host);
 }
 
+// The game folders of the rows' pairs, as the job will read them, held from before it plans
+// until it has ended: a job of another window or of the command line is refused meanwhile,
+// and this one is refused, with the warning that says who works there, while one of them runs.
+bool Varnholt::lock_game_folders(const std::vector<ContainerRef>& rows) {
+    std::vector<std::string> destinations;
+    for (const ContainerRef& row : rows) destinations.push_back(var(path_pair(row.pair).destination_key).utf8());
+    JobLock taken = lock_job_folders(fs_, destinations, "varnholt");
+    if (taken.refusal) {
+        log(taken.refusal->text, taken.refusal->level);
+        return false;
+    }
+    job_lock_ = std::move(taken.lock);
+    return true;
+}
+
 void Varnholt::end_worker(JobHost& host) {
     host.set_progress_value(0);
     is_running = false;
     on_ui_thread(this, [this] { QTimer::singleShot(200, this, [this] { refresh_all(); }); });
+    job_lock_ = {};  // let go before a new job may start
     job_active_ = false;
 }
 

@@ -17,7 +17,7 @@ WindowHooks::WindowHooks()
           QMessageBox::warning(parent, QStringLiteral("Admin-Rechte"),
                                QStringLiteral("Das Tool muss als Administrator gestartet werden."), QMessageBox::Ok);
       }),
-      run_as_admin(&varnholt::run_as_admin),
+      run_as_admin([] { varnholt::run_as_admin(); }),
       // At once: a job's worker may still run, and nothing needs tearing down, since the
       // settings are written at each change.
       exit([](int status) {

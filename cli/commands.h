@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mods/link_job.h"
 #include "mods/repair.h"
+#include "platform/game_folder_lock.h"
 #include "session.h"
 
 namespace varnholt::cli {
@@ -27,5 +29,13 @@ std::vector<const Container*> chosen_or_all(const Session& session, const std::v
 
 // Writes "varnholt-cli: " and the message to standard error.
 void complain(const std::string& message);
+
+// The name another job is told when this one holds a game folder it wants.
+inline constexpr const char* PROGRAM_NAME = "varnholt-cli";
+
+// Takes the game folders of the chosen containers for the whole command, before it plans or
+// changes anything; when another job holds one, writes the line that says who to standard
+// error and answers nothing (the command then exits with status 1).
+std::optional<GameFolderLock> lock_game_folders(Session& session, const std::vector<const Container*>& chosen);
 
 }  // namespace varnholt::cli

@@ -10,8 +10,9 @@
 namespace varnholt::cli {
 
 // A job's host on the command line: the pair texts from the settings file, the log lines on
-// standard output in the window's format, the progress bar on standard error, and a stop on
-// Ctrl-C or once Windows has refused a link for lack of the right.
+// standard output in the window's format, the progress bar on standard error, and a stop on a
+// stop request (Ctrl-C, SIGTERM, SIGHUP: see interrupt.h) or once Windows has refused a link
+// for lack of the right.
 class ConsoleHost final : public JobHost {
 public:
     ConsoleHost(const SettingsMap& settings, const LinkPrivilegeWatch& links) : settings_(settings), links_(links) {}

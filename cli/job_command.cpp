@@ -60,21 +60,23 @@ int job_command(Session& session, JobMode mode, const std::vector<std::string>& 
         return usage;
     }
     bool ok = true;
-    const std::vector<JobEntry> entries = entries_of(chosen_or_all(session, references, ok), mode);
+    const std::vector<const Container*> chosen = chosen_or_all(session, references, ok);
     if (!ok) return usage;
+    const std::optional<GameFolderLock> lock = lock_game_folders(session, chosen);
+    if (!lock) return problem;
+    const std::vector<JobEntry> entries = entries_of(chosen, mode);
 
     if (dry_run) {
         print_plan(session, entries, json);
         return all_well;
     }
-    catch_interrupt();
     const JobOutcome outcome = run_job(session.fs, session.host, session.all, entries);
     session.host.bar().finish();
     if (session.fs.refused()) {
         complain(LINK_PRIVILEGE_MESSAGE);
         return problem;
     }
-    if (outcome.stopped) return interrupted;
+    if (outcome.stopped) return interrupt_status();
     return outcome.complete() ? all_well : problem;
 }
 

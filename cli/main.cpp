@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "detect_command.h"
 #include "exit_status.h"
+#include "interrupt.h"
 #include "platform/file_system.h"
 #include "platform/system_places.h"
 #include "settings/settings_file.h"
@@ -65,7 +66,21 @@ struct Choices {
     RepairOptions repair;
 };
 
+// Whether the parsed command changes files: only those finish the current file's steps on a
+// stop request; the others end at once.
+bool changes_files(const CLI::App& app, bool dry_run) {
+    for (const CLI::App* command : app.get_subcommands()) {
+        const std::string name = command->get_name();
+        if ((name == "activate" || name == "deactivate" || name == "repair") && !dry_run) return true;
+    }
+    return false;
+}
+
 int run(int argc, char** argv) {
+    catch_interrupts();
+    const struct Done {
+        ~Done() { interrupts_done(); }
+    } done;
 #ifdef _WIN32
     // The log's icons and the status texts are UTF-8; the console gets its own page back at the end.
     struct ConsolePage {
@@ -154,11 +169,13 @@ int run(int argc, char** argv) {
         return usage;
     }
 
+    if (!changes_files(app, in.dry_run)) end_at_once_on_interrupt();
+
     FileSystem& native = native_file_system();
     if (detect->parsed()) return detect_command(native, native_system_places(), in.json);
-    SettingsRead read = read_settings(native, in.config, config->count() > 0);
-    if (!read.problem.empty()) {
-        complain(read.problem);
+    SettingsRead read = read_settings(native, in.config);
+    if (read.problem != SettingsProblem::none) {
+        complain(settings_problem_text(read, in.config, config->count() > 0));
         return usage;
     }
     Session session(native, std::move(read.settings));

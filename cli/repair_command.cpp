@@ -56,17 +56,20 @@ int repair_command(Session& session, const std::vector<std::string>& references,
     bool ok = true;
     const std::vector<const Container*> chosen = chosen_or_all(session, references, ok);
     if (!ok) return usage;
+    const std::optional<GameFolderLock> lock = lock_game_folders(session, chosen);
+    if (!lock) return problem;
 
-    if (!dry_run) catch_interrupt();
     PrintedRepair printed(session.fs);
     const RepairOutcome outcome = repair_containers(session.fs, session.all, chosen, options, dry_run, printed);
     if (session.fs.refused()) {
         complain(LINK_PRIVILEGE_MESSAGE);
         return problem;
     }
-    if (outcome.stopped) {
+    // A request while the steps were planned is seen once they are: before the first step
+    // that changes something, or, when there is none, here.
+    if (outcome.stopped || interrupt_requested()) {
         print("Stopped.\n");
-        return interrupted;
+        return interrupt_status();
     }
     if (outcome.nothing_to_do()) {
         print("Nothing to repair.\n");

@@ -6,6 +6,7 @@
 #include "console_host.h"
 #include "link_privilege.h"
 #include "mods/container_list.h"
+#include "settings/settings_file.h"
 #include "settings/settings_map.h"
 
 namespace varnholt::cli {
@@ -23,11 +24,8 @@ struct Session {
     }
 };
 
-// The settings file, or why it cannot serve: nothing there, or no JSON object.
-struct SettingsRead {
-    SettingsMap settings;
-    std::string problem;
-};
-SettingsRead read_settings(FileSystem& fs, const std::string& file, bool named);
+// The one line that says why the settings file cannot serve and what to do; empty when it
+// can. `named` when the user named the file with --config.
+std::string settings_problem_text(const SettingsRead& read, const std::string& file, bool named);
 
 }  // namespace varnholt::cli

@@ -166,4 +166,6 @@ void ForesightFileSystem::write_file(const std::string& path, std::string_view) 
     refuse(FsOperation::write_file, "Cannot write", path, std::errc::read_only_file_system);
 }
 
+void ForesightFileSystem::replace_file(const std::string& path, std::string_view bytes) { write_file(path, bytes); }
+
 }  // namespace varnholt

@@ -40,6 +40,10 @@ public:
     std::string read_file(const std::string& path) override { return inner_.read_file(path); }
     // Refused: nothing is written.
     void write_file(const std::string& path, std::string_view bytes) override;
+    void replace_file(const std::string& path, std::string_view bytes) override;
+    std::string read_regular_file(const std::string& path, std::size_t limit) override {
+        return inner_.read_regular_file(path, limit);
+    }
     std::string absolute(const std::string& path) override { return inner_.absolute(path); }
     std::string resolved(const std::string& path) override { return inner_.resolved(path); }
 

@@ -53,16 +53,18 @@ std::wstring own_executable() {
     }
 }
 
-// Every argument of this process, the program's own path first.
-std::vector<std::wstring> own_arguments(const Shell32& shell32) {
-    auto* split = shell32.get<CommandLineToArgvWFn>("CommandLineToArgvW");
-    if (split == nullptr) return {};
-    int count = 0;
-    LPWSTR* argv = split(GetCommandLineW(), &count);
-    if (argv == nullptr) return {};
-    std::vector<std::wstring> args(argv, argv + count);
-    LocalFree(argv);
-    return args;
+// The working directory, however long.
+std::wstring working_directory() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0) return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(length);  // the size needed, terminator included
+    }
 }
 
 }  // namespace
@@ -73,15 +75,33 @@ bool is_admin() {
     return test != nullptr && test() != 0;
 }
 
-void run_as_admin() {
+std::wstring relaunch_parameters(const wchar_t* command_line) {
     const Shell32 shell32;
-    auto* execute = shell32.get<ShellExecuteWFn>("ShellExecuteW");
-    if (execute == nullptr) return;
-    const std::wstring file = own_executable();
-    if (file.empty()) return;
-    // Quoted, so that the new copy's parser gives back exactly these arguments.
-    const std::wstring parameters = cmdline::join(own_arguments(shell32));
-    execute(nullptr, L"runas", file.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
+    auto* split = shell32.get<CommandLineToArgvWFn>("CommandLineToArgvW");
+    if (split == nullptr) return {};
+    int count = 0;
+    LPWSTR* argv = split(command_line, &count);
+    if (argv == nullptr) return {};
+    // The program's own path is the file the shell starts, not one of its arguments.
+    const std::vector<std::wstring> args(argv + (count > 0 ? 1 : 0), argv + count);
+    LocalFree(argv);
+    return cmdline::join(args);
+}
+
+void run_as_admin(const std::function<void(const ElevatedStart&)>& shell_execute) {
+    ElevatedStart start{own_executable(), relaunch_parameters(GetCommandLineW()), working_directory()};
+    if (start.file.empty()) return;
+    shell_execute(start);
+}
+
+void run_as_admin() {
+    run_as_admin([](const ElevatedStart& start) {
+        const Shell32 shell32;
+        auto* execute = shell32.get<ShellExecuteWFn>("ShellExecuteW");
+        if (execute == nullptr) return;
+        execute(nullptr, L"runas", start.file.c_str(), start.parameters.c_str(),
+                start.directory.empty() ? nullptr : start.directory.c_str(), SW_SHOWNORMAL);
+    });
 }
 
 }  // namespace varnholt

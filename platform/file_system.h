@@ -177,6 +177,23 @@ public:
     virtual std::string read_file(const std::string& path) = 0;
     // Creates the file, or truncates it and rewrites it in place, with exactly these bytes.
     virtual void write_file(const std::string& path, std::string_view bytes) = 0;
+
+    // Whole small files that must never be seen half written: the settings and the records.
+    //
+    // Gives the file at `path` exactly these bytes, so that whoever reads it, and whatever
+    // ends the process or the system meanwhile, finds the old content or the new, never a part:
+    // the bytes go to a temporary file beside it ("NAME.tmp"), are flushed to the disk, and that
+    // file is renamed over the old one. A link at `path` is followed, so that the file it names
+    // is replaced and the link stays. A temporary file left by an earlier writer that died is
+    // taken over; one that another writer is still filling is waited for. Fails (as write_file,
+    // leaving the old file as it was) when the folder cannot take the temporary file.
+    virtual void replace_file(const std::string& path, std::string_view bytes) = 0;
+    // Reads the whole file at `path` (links followed) when it is a regular file of at most
+    // `limit` bytes. Anything else is refused without blocking: a folder (std::errc::is_a_directory),
+    // a FIFO, device or socket (std::errc::invalid_argument), a larger file
+    // (std::errc::file_too_large); of a file that grows meanwhile no more than limit + 1 bytes
+    // are read. These three failures come with an error code of the generic category.
+    virtual std::string read_regular_file(const std::string& path, std::size_t limit) = 0;
     // The path made absolute against the current working directory (text only: nothing
     // needs to exist, no link is resolved). An absolute path comes back unchanged, except
     // that on Windows a path rooted without a drive ("\Mods\A") takes the working directory's.

@@ -2,11 +2,14 @@
 // separators become "/" here, in link texts too.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,6 +35,12 @@ std::string native(const std::string& path, FsOperation operation) {
         if (c == '\\') c = '/';
     return out;
 }
+
+// Closes a descriptor when it goes out of scope.
+struct Closing {
+    int fd;
+    ~Closing() { ::close(fd); }
+};
 
 [[noreturn]] void fail(FsOperation operation, const char* what, const std::string& path, int error) {
     throw FsError(std::string(what) + " '" + path + "': " + std::strerror(error), operation, path,
@@ -167,10 +176,7 @@ public:
         const std::string dir_path = native(path, FsOperation::list_folder);
         const int fd = ::open(dir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) fail(FsOperation::list_folder, "Cannot list", path, errno);
-        const struct Closing {
-            int fd;
-            ~Closing() { ::close(fd); }
-        } closing{fd};
+        const Closing closing{fd};
         std::vector<DirEntry> entries;
         const int error = each_entry(fd, [&](std::string_view name, unsigned char type) {
             entries.push_back({std::string(name), kind_of(fd, name.data(), type)});
@@ -279,6 +285,9 @@ public:
         if (write_error != 0 || written != bytes.size())
             fail(FsOperation::write_file, "Cannot write", path, write_error ? write_error : EIO);
     }
+
+    void replace_file(const std::string& path, std::string_view bytes) override;
+    std::string read_regular_file(const std::string& path, std::size_t limit) override;
 
     std::string absolute(const std::string& path) override {
         if (winpath::is_absolute(path)) return path;
@@ -533,6 +542,126 @@ private:
     std::unordered_map<std::string, unsigned char> entries_;
     std::unique_ptr<FolderSteps> joined_;  // the full-path form, for names that are no plain component
 };
+
+// The file a path names once the links at its last component are followed: the path itself
+// when it is no link (or nothing); -1 with errno ELOOP for a chain of links without end.
+int follow_last_links(std::string& path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+        std::string text;
+        if (read_link_at(AT_FDCWD, path.c_str(), text) != 0) return -1;
+        const std::size_t slash = path.rfind('/');
+        path = (!text.empty() && text.front() == '/') || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
+    }
+    errno = ELOOP;
+    return -1;
+}
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Opens the temporary file for the one writer that holds its lock, creating it or taking over
+// one that a writer which died left behind. A writer that still fills it is waited for, up to a
+// few seconds; one that renamed it meanwhile leaves this to open the new one.
+int open_temporary(const std::string& temp) {
+    for (int tries = 0;; ++tries) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd, &held) == 0 && ::lstat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino)
+                return fd;
+        } else if (errno != EWOULDBLOCK || tries >= 500) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        } else {
+            ::usleep(10000);
+        }
+        ::close(fd);
+    }
+}
+
+void PosixFileSystem::replace_file(const std::string& path, std::string_view bytes) {
+    std::string target = native(path, FsOperation::write_file);
+    if (follow_last_links(target) != 0) fail(FsOperation::write_file, "Cannot write", path, errno);
+    const std::string temp = target + ".tmp";
+    const int fd = open_temporary(temp);
+    if (fd < 0) fail(FsOperation::write_file, "Cannot write", path, errno);
+    const Closing closing{fd};
+    const auto failed = [&](int error) {
+        ::unlink(temp.c_str());
+        fail(FsOperation::write_file, "Cannot write", path, error);
+    };
+    // The new file keeps the old one's permissions, and its owner where this process may give
+    // it (as root); otherwise it becomes this user's, as any new file would.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0) failed(errno);
+        const bool other_owner = old.st_uid != ::geteuid() || old.st_gid != ::getegid();
+        if (other_owner && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) failed(errno);
+    }
+    if (::ftruncate(fd, 0) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) failed(errno ? errno : EIO);
+    if (::rename(temp.c_str(), target.c_str()) != 0) failed(errno);
+    // The rename itself is on the disk only once its folder is.
+    const int folder = ::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+std::string PosixFileSystem::read_regular_file(const std::string& path, std::size_t limit) {
+    const std::string p = native(path, FsOperation::read_file);
+    const auto refuse = [&](int error) { fail(FsOperation::read_file, "Cannot read", path, error); };
+    const auto refuse_kind = [&](const struct stat& st) {
+        if (S_ISDIR(st.st_mode)) refuse(EISDIR);
+        if (!S_ISREG(st.st_mode)) refuse(EINVAL);
+        if (static_cast<std::uint64_t>(st.st_size) > limit) refuse(EFBIG);
+    };
+    // Looked at before it is opened, so that no device is opened at all; the open one decides.
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) refuse(errno);
+    refuse_kind(st);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) refuse(errno);
+    const Closing closing{fd};
+    if (::fstat(fd, &st) != 0) refuse(errno);
+    refuse_kind(st);
+    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > limit) break;
+            bytes.resize(std::min(bytes.size() * 2, limit + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) refuse(errno);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > limit) refuse(EFBIG);
+    bytes.resize(got);
+    return bytes;
+}
 
 std::unique_ptr<FolderSteps> PosixFileSystem::open_folder(const std::string& path) {
     if (!has_nul(path)) {

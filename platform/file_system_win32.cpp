@@ -9,35 +9,28 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/long_path.h"
 #include "platform/reparse_data.h"
 #include "platform/utf16.h"
+#include "platform/win32_native.h"
 #include "platform/win_path.h"
 
 namespace varnholt {
 
 namespace {
 
+using win32::full_path;
+using win32::Native;
+using win32::native;
+using win32::system_message;
+
 std::wstring to_wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::u16string to_u16(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
-
-// The system's own text for an error code, without the line break it ends with.
-std::string system_message(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::unique_ptr<wchar_t, HLOCAL (*)(HLOCAL)> owned(buffer, LocalFree);
-    std::optional<std::string> text;
-    if (length > 0) text = utf16::to_utf8(to_u16(std::wstring_view(buffer, length)));
-    if (!text) return "error " + std::to_string(error);
-    while (!text->empty() && (text->back() == '\n' || text->back() == '\r' || text->back() == ' ')) text->pop_back();
-    return *text;
-}
 
 // The operation of a failure and the words its message starts with.
 struct Failing {
@@ -59,6 +52,10 @@ struct Failing {
                   what.operation, from, {static_cast<int>(error), std::system_category()}, to);
 }
 
+// Readers let others read, write, rename and delete the file meanwhile: a replacing rename
+// by another writer never waits for them.
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 struct HandleCloser {
     void operator()(HANDLE h) const { CloseHandle(h); }
 };
@@ -67,43 +64,6 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 struct FindCloser {
     void operator()(HANDLE h) const { FindClose(h); }
 };
-
-// The full path as GetFullPathNameW works it out: against the working directory (of the
-// drive, for "C:x"), separators as "\", "." and ".." resolved, and the trailing dots and
-// blanks of a name dropped, as every plain Win32 path is read.
-std::optional<std::wstring> full_path(const std::wstring& path, DWORD& error) {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-        if (length == 0) {
-            error = GetLastError();
-            return std::nullopt;
-        }
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return buffer;
-        }
-        buffer.resize(length);  // too small: `length` is the size needed, terminator included
-    }
-}
-
-// A path for the wide API, or why there is none.
-struct Native {
-    std::wstring path;
-    std::string problem;  // empty when `path` is usable
-};
-
-Native native(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return {{}, "the path contains a NUL character"};
-    const std::optional<std::u16string> wide = utf16::from_utf8(path);
-    if (!wide) return {{}, "the path is not valid UTF-8"};
-    // Already in the literal form: taken as it is.
-    if (wide->rfind(u"\\\\?\\", 0) == 0) return {to_wide(*wide), {}};
-    DWORD error = 0;
-    const std::optional<std::wstring> full = full_path(to_wide(*wide), error);
-    if (!full) return {{}, system_message(error)};
-    return {to_wide(winpath::long_form(to_u16(*full))), {}};
-}
 
 std::wstring native_or_fail(Failing what, const std::string& path) {
     Native n = native(path);
@@ -115,8 +75,7 @@ std::wstring native_or_fail(Failing what, const std::string& path) {
 // process stands against. With `follow` false a link is opened itself.
 Handle open_for_attributes(const std::wstring& path, bool follow) {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, flags, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING, flags, nullptr);
     return Handle(h == INVALID_HANDLE_VALUE ? nullptr : h);
 }
 
@@ -350,9 +309,8 @@ public:
     std::string read_file(const std::string& path) override {
         const Failing opening{FsOperation::read_file, "Cannot open"};
         const Failing reading{FsOperation::read_file, "Cannot read"};
-        HANDLE h = CreateFileW(native_or_fail(opening, path).c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+        HANDLE h = CreateFileW(native_or_fail(opening, path).c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) fail(opening, path, GetLastError());
         const Handle file(h);
         std::string bytes;
@@ -386,6 +344,9 @@ public:
         }
         if (!CloseHandle(file.release())) fail(writing, path, GetLastError());
     }
+
+    void replace_file(const std::string& path, std::string_view bytes) override;
+    std::string read_regular_file(const std::string& path, std::size_t limit) override;
 
     std::string absolute(const std::string& path) override {
         const Failing what{FsOperation::make_absolute, "Cannot make absolute"};
@@ -504,6 +465,107 @@ std::unique_ptr<FolderSteps> Win32FileSystem::open_folder(const std::string& pat
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return by_path;  // not there (yet): the steps go by path alone
     return std::make_unique<Win32FolderSteps>(std::move(by_path), Handle(h));
+}
+
+// Another process has the file open in a way that stands against this one: a reader that
+// does not share deletion, a virus scanner, a writer of the same temporary file.
+bool in_use(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+}
+
+// Opens the temporary file for this writer alone (others may only rename or delete it, which
+// the replacing rename needs), creating it or taking over one that a writer which died left
+// behind. One that another writer still fills is waited for, up to a few seconds.
+HANDLE open_temporary(const std::wstring& temp, DWORD& error) {
+    for (int tries = 0;; ++tries) {
+        HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return h;
+        error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION || tries >= 500) return INVALID_HANDLE_VALUE;
+        Sleep(10);
+    }
+}
+
+void Win32FileSystem::replace_file(const std::string& path, std::string_view bytes) {
+    const Failing writing{FsOperation::write_file, "Cannot write"};
+    std::wstring target = native_or_fail(writing, path);
+    // A link is followed to the file it names, which is replaced; the link stays.
+    DWORD error = 0;
+    if (const std::optional<FILE_ATTRIBUTE_TAG_INFO> own = own_attributes(target, error);
+        own && own->ReparseTag == IO_REPARSE_TAG_SYMLINK) {
+        if (std::optional<std::wstring> resolved = final_path(target)) target = std::move(*resolved);
+    }
+    // Windows replaces no read-only file; a hidden or system one stays so.
+    const DWORD old_attributes = GetFileAttributesW(target.c_str());
+    const bool replacing = old_attributes != INVALID_FILE_ATTRIBUTES;
+    if (replacing && (old_attributes & FILE_ATTRIBUTE_READONLY) != 0) fail(writing, path, ERROR_ACCESS_DENIED);
+    const std::wstring temp = target + L".tmp";
+    HANDLE h = open_temporary(temp, error);
+    if (h == INVALID_HANDLE_VALUE) fail(writing, path, error);
+    Handle file(h);
+    const auto failed = [&](DWORD cause) {
+        FILE_DISPOSITION_INFO gone{TRUE};
+        SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+        fail(writing, path, cause);
+    };
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) failed(GetLastError());
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        fail(writing, path, "its temporary file's name is taken by a folder or a link");
+    FILE_BASIC_INFO basic{};  // times of 0 stay as they are
+    basic.FileAttributes = replacing ? old_attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) : 0;
+    if (basic.FileAttributes != 0 && !SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic))
+        failed(GetLastError());
+    if (!SetEndOfFile(h)) failed(GetLastError());
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+        DWORD written = 0;
+        if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) failed(GetLastError());
+        bytes.remove_prefix(written);
+    }
+    if (!FlushFileBuffers(h)) failed(GetLastError());
+    // Renamed while still open, so that no other writer can get at the file in between.
+    for (int tries = 0;; ++tries) {
+        if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+        error = GetLastError();
+        if (!in_use(error) || tries >= 100) failed(error);
+        Sleep(10);
+    }
+}
+
+std::string Win32FileSystem::read_regular_file(const std::string& path, std::size_t limit) {
+    const Failing reading{FsOperation::read_file, "Cannot read"};
+    const auto refuse = [&](std::errc why) {
+        const std::error_code code = std::make_error_code(why);
+        throw FsError(std::string(reading.words) + " '" + path + "': " + code.message(), reading.operation, path, code);
+    };
+    const std::wstring p = native_or_fail(reading, path);
+    // A folder cannot be opened as a file; asked first, so that it is named as what it is.
+    if (resolves_to_folder(p)) refuse(std::errc::is_a_directory);
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) fail(reading, path, GetLastError());
+    const Handle file(h);
+    if (GetFileType(h) != FILE_TYPE_DISK) refuse(std::errc::invalid_argument);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h, &size)) fail(reading, path, GetLastError());
+    if (static_cast<unsigned long long>(size.QuadPart) > limit) refuse(std::errc::file_too_large);
+    std::string bytes(static_cast<std::size_t>(size.QuadPart) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > limit) break;
+            bytes.resize(std::min(bytes.size() * 2, limit + 1));
+        }
+        DWORD n = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1U << 30));
+        if (!ReadFile(h, bytes.data() + got, wanted, &n, nullptr)) fail(reading, path, GetLastError());
+        if (n == 0) break;
+        got += n;
+    }
+    if (got > limit) refuse(std::errc::file_too_large);
+    bytes.resize(got);
+    return bytes;
 }
 
 }  // namespace

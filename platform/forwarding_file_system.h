@@ -34,6 +34,10 @@ public:
     void remove_empty_dir(const std::string& path) override { inner_.remove_empty_dir(path); }
     std::string read_file(const std::string& path) override { return inner_.read_file(path); }
     void write_file(const std::string& path, std::string_view bytes) override { inner_.write_file(path, bytes); }
+    void replace_file(const std::string& path, std::string_view bytes) override { inner_.replace_file(path, bytes); }
+    std::string read_regular_file(const std::string& path, std::size_t limit) override {
+        return inner_.read_regular_file(path, limit);
+    }
     std::string absolute(const std::string& path) override { return inner_.absolute(path); }
     std::string resolved(const std::string& path) override { return inner_.resolved(path); }
 

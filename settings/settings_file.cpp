@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "settings/json_reader.h"
@@ -30,18 +31,44 @@ std::string serialise_settings(const SettingsMap& map) {
     return out;
 }
 
-SettingsMap load_config(FileSystem& fs, const std::string& file) {
-    try {
-        if (!fs.exists(file)) return default_settings();
-        if (std::optional<SettingsMap> map = parse_settings(fs.read_file(file))) return std::move(*map);
-    } catch (const std::exception&) {
-        // Unreadable (or too big to hold): the defaults, like any other unusable file.
-    }
-    return default_settings();
+namespace {
+
+bool is(const std::error_code& code, std::errc condition) {
+    return code.category() == std::generic_category() && code.value() == static_cast<int>(condition);
 }
 
+SettingsRead fell_back(SettingsProblem problem, std::string detail = {}) {
+    return {default_settings(), problem, std::move(detail)};
+}
+
+}  // namespace
+
+SettingsRead read_settings(FileSystem& fs, const std::string& file) {
+    if (!fs.exists(file)) return fell_back(SettingsProblem::missing);
+    try {
+        std::optional<SettingsMap> map = parse_settings(fs.read_regular_file(file, MAX_SETTINGS_BYTES));
+        if (!map) return fell_back(SettingsProblem::not_json);
+        return {std::move(*map), SettingsProblem::none, {}};
+    } catch (const FsError& e) {
+        if (is(e.code(), std::errc::is_a_directory) || is(e.code(), std::errc::invalid_argument))
+            return fell_back(SettingsProblem::not_regular);
+        if (is(e.code(), std::errc::file_too_large)) return fell_back(SettingsProblem::too_large);
+        return fell_back(SettingsProblem::unreadable, e.what());
+    } catch (const std::exception& e) {
+        return fell_back(SettingsProblem::unreadable, e.what());  // out of memory, say
+    }
+}
+
+SettingsMap load_config(FileSystem& fs, const std::string& file) { return read_settings(fs, file).settings; }
+
 void write_config(FileSystem& fs, const SettingsMap& map, const std::string& file) {
-    fs.write_file(file, serialise_settings(map));
+    const std::string bytes = serialise_settings(map);
+    // Laid out, deeply nested extras can grow past what a file of them took. Such a file would
+    // load as the defaults next time, and the old one at least keeps the paths it had.
+    if (bytes.size() > MAX_SETTINGS_BYTES)
+        throw FsError("Cannot write '" + file + "': the settings would take more than 1 MB, more than is read back",
+                      FsOperation::write_file, file, std::make_error_code(std::errc::file_too_large));
+    fs.replace_file(file, bytes);
 }
 
 }  // namespace varnholt

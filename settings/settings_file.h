@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,12 +29,36 @@ std::optional<SettingsMap> parse_settings(std::string_view bytes);
 // ends, pure ASCII (see append_json_string).
 std::string serialise_settings(const SettingsMap& map);
 
-// Reads the settings file. Never throws: a missing, unreadable or unusable file gives
-// default_settings(). Only reads; the file stays as it is.
+// A settings file is small: a larger one is not read at all.
+inline constexpr std::size_t MAX_SETTINGS_BYTES = std::size_t{1} << 20;
+
+// Why a settings file could not serve.
+enum class SettingsProblem {
+    none,
+    missing,      // nothing exists at the name (links followed)
+    not_regular,  // a folder, FIFO, device or socket: never opened for reading
+    too_large,    // more than MAX_SETTINGS_BYTES
+    unreadable,   // opening or reading failed
+    not_json,     // no JSON text whose top level is an object (see parse_settings)
+};
+
+struct SettingsRead {
+    SettingsMap settings;  // the file's, or default_settings() when it could not serve
+    SettingsProblem problem = SettingsProblem::none;
+    std::string detail;    // for `unreadable`: the file system's description of the failure
+};
+
+// Reads the settings file. Never throws, never blocks on a FIFO or device, and reads no more
+// than MAX_SETTINGS_BYTES + 1 bytes. Only reads; the file stays as it is.
+SettingsRead read_settings(FileSystem& fs, const std::string& file = CONFIG_FILE);
+
+// The settings of read_settings, silently default_settings() when the file cannot serve.
 SettingsMap load_config(FileSystem& fs, const std::string& file = CONFIG_FILE);
 
-// Creates the settings file, or truncates and rewrites it, with serialise_settings(map).
-// Throws FsError when that fails.
+// Gives the settings file the bytes of serialise_settings(map) as one atomic replacement (see
+// FileSystem::replace_file): a reader, and whatever ends the process meanwhile, leaves the old
+// file or the new one. Throws FsError when that fails, leaving the old file, and when the
+// bytes would be more than MAX_SETTINGS_BYTES, which could not be read back.
 void write_config(FileSystem& fs, const SettingsMap& map, const std::string& file = CONFIG_FILE);
 
 }  // namespace varnholt

@@ -31,7 +31,7 @@ TEST_P(WindowAdminTest, WithoutRightsWarnsRelaunchesAndEndsBeforeBuildingAnythin
     EXPECT_EQ(events, c.events);
     EXPECT_EQ(w.centralWidget() != nullptr, c.built);
     EXPECT_EQ(w.windowTitle().isEmpty(), !c.built);
-    EXPECT_EQ(fs.calls(Op::read_file) > 0, c.built) << "the settings are loaded only after the test";
+    EXPECT_EQ(fs.calls(Op::read_regular_file) > 0, c.built) << "the settings are loaded only after the test";
     if (!c.built) {
         EXPECT_EQ(warning_parent, &w);
         EXPECT_TRUE(w.vars.empty());

@@ -26,7 +26,7 @@ TEST_F(WindowSettingsTest, StartsEmptyAndWritesNothingWithoutAFile) {
     for (const auto& [key, value] : w.vars) EXPECT_EQ(value->text(), "") << key;
     EXPECT_EQ(w.tree->topLevelItemCount(), 0);
     EXPECT_EQ(log_lines().size(), 1U) << "only the first start's hint";
-    EXPECT_EQ(fs.calls(Op::write_file), 0);
+    EXPECT_EQ(fs.calls(Op::replace_file), 0);
     EXPECT_FALSE(settings_file());
 }
 
@@ -37,7 +37,7 @@ TEST_F(WindowSettingsTest, LoadsTheFileWithoutRewritingIt) {
     EXPECT_EQ(entry(src_sg_label).text(), "D:\\Mods");
     EXPECT_EQ(w.var("dst_root").text(), "E:\\DCS");
     EXPECT_EQ(w.var("dst_sg").text(), "");
-    EXPECT_EQ(fs.calls(Op::write_file), 0);
+    EXPECT_EQ(fs.calls(Op::replace_file), 0);
     EXPECT_EQ(settings_file(), json);
 }
 
@@ -48,7 +48,7 @@ TEST_F(WindowSettingsTest, TypingSavesAfterEveryCharacterAndDoesNotRescan) {
 
     // Each character rewrites the whole file, the extra member kept after the four keys.
     type(entry(src_sg_label), "D:\\ä");
-    EXPECT_EQ(fs.calls(Op::write_file), 4);
+    EXPECT_EQ(fs.calls(Op::replace_file), 4);
     EXPECT_EQ(settings_file(), "{\r\n    \"src_sg\": \"D:\\\\\\u00e4\",\r\n    \"dst_sg\": \"" + dir.str("game") +
                                    "\",\r\n    \"src_root\": \"\",\r\n    \"dst_root\": \"\",\r\n    \"note\": 1.5\r\n}");
 
@@ -91,13 +91,13 @@ TEST_F(WindowSettingsTest, CancelledChooserChangesNothing) {
     chosen = "";
     buttons("Durchsuchen").at(0)->click();
     EXPECT_EQ(chooser_calls, 1);
-    EXPECT_EQ(fs.calls(Op::write_file), 0);
+    EXPECT_EQ(fs.calls(Op::replace_file), 0);
     EXPECT_EQ(w.var("src_sg").utf8(), dir.str("src"));
     EXPECT_EQ(rows(), (std::vector<std::string>{"○ BEREIT|SavedGames|Mod"}));
 }
 
 TEST_F(WindowSettingsTest, FailedWriteKeepsTheTextAndTheNextChangeWritesAgain) {
-    fs.fail_nth(Op::write_file, 1);
+    fs.fail_nth(Op::replace_file, 1);
     Varnholt& w = open();
     type(entry(src_sg_label), "D");
     EXPECT_EQ(w.var("src_sg").text(), "D");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,70 @@ CliRun run_cli(const std::string& folder, const std::vector<std::string>& args, 
     drain(out_pipe[0], run.out, err_fd, run.err);
     int status = 0;
     ::waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+CliProcess::CliProcess(const std::string& folder, const std::vector<std::string>& args, int pending_signal) {
+    std::vector<std::string> env = environment_with({});
+    int out_pipe[2];
+    int err_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::dup2(out_pipe[1], 1);
+        ::dup2(err_pipe[1], 2);
+        if (pending_signal != 0) {
+            // Blocked signals stay pending through exec.
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, pending_signal);
+            ::sigprocmask(SIG_BLOCK, &set, nullptr);
+            ::raise(pending_signal);
+        }
+        exec_cli(folder, args, env);
+    }
+    if (pid_ < 0) throw std::runtime_error("cannot start varnholt-cli");
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    out_ = out_pipe[0];
+    err_ = err_pipe[0];
+}
+
+CliProcess::~CliProcess() {
+    if (ended_) return;
+    ::kill(pid_, SIGKILL);
+    wait();
+}
+
+std::string CliProcess::read_line() {
+    for (;;) {
+        const std::size_t end = out_text_.find('\n', lines_read_);
+        if (end != std::string::npos) {
+            std::string line = out_text_.substr(lines_read_, end - lines_read_);
+            lines_read_ = end + 1;
+            return line;
+        }
+        pollfd fd{out_, POLLIN, 0};
+        if (::poll(&fd, 1, 20000) <= 0) throw std::runtime_error("varnholt-cli says nothing");
+        char buffer[4096];
+        const ssize_t n = ::read(out_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};
+        out_text_.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+void CliProcess::signal(int number) const { ::kill(pid_, number); }
+
+CliRun CliProcess::wait() {
+    CliRun run;
+    drain(out_, run.out, err_, run.err);
+    run.out.insert(0, out_text_);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    ended_ = true;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }

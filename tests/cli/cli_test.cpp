@@ -1,9 +1,12 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "cli_run.h"
+#include "cli_sandbox.h"
 #include "container_sandbox.h"
 #include "settings/json_reader.h"
 #include "settings/settings_file.h"
@@ -12,25 +15,9 @@
 namespace varnholt {
 namespace {
 
-using test::ContainerSandbox;
+using test::CliSandbox;
 using test::run_cli;
 using test::Tree;
-
-// A sandbox with its settings file, and varnholt-cli run in it.
-struct CliSandbox : ContainerSandbox {
-    explicit CliSandbox(const Tree& tree) {
-        write(tree);
-        SettingsMap settings = default_settings();
-        settings.set_text("src_sg", dir.str("sg"));
-        settings.set_text("dst_sg", dir.str("game"));
-        settings.set_text("src_root", dir.str("root"));
-        settings.set_text("dst_root", dir.str("install"));
-        std::ofstream(dir.path() / CONFIG_FILE, std::ios::binary) << serialise_settings(settings);
-    }
-    test::CliRun run(const std::vector<std::string>& args, bool terminal = false) const {
-        return run_cli(dir.str(), args, terminal);
-    }
-};
 
 const Tree two_pairs{"sg/A/x.lua=A", "sg/A/Sub/y.lua=A", "sg/Both/z.lua=B", "root/Both/Bin/z.dll=B",
                      "root/C/Bin/c.dll=C", "game/x.lua=game", "game/x.lua.orig=old",
@@ -58,6 +45,8 @@ TEST(Cli, ExitStatuses) {
     const CliSandbox box(two_pairs);
     std::filesystem::create_directory(box.dir.path() / "elsewhere");
     std::ofstream(box.dir.path() / "broken.json") << "{\"src_sg\": ";
+    std::ofstream(box.dir.path() / "big.json") << "{\"note\": \"" << std::string(MAX_SETTINGS_BYTES, 'x') << "\"}";
+    ASSERT_EQ(::mkfifo((box.dir.path() / "fifo.json").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -73,6 +62,11 @@ TEST(Cli, ExitStatuses) {
         {{"activate", "--json", "A"}, 2, "varnholt-cli: --json requires --dry-run"},
         {{"--config", "missing.json", "list"}, 2, "varnholt-cli: no settings file \"missing.json\""},
         {{"--config", "broken.json", "list"}, 2, "varnholt-cli: \"broken.json\" is no settings file"},
+        // Refused at once: no writer is waited for, no endless device read.
+        {{"--config", "fifo.json", "list"}, 2, "varnholt-cli: \"fifo.json\" is no settings file (a folder, FIFO or device"},
+        {{"--config", "/dev/zero", "list"}, 2, "varnholt-cli: \"/dev/zero\" is no settings file (a folder, FIFO or device"},
+        {{"--config", "elsewhere", "list"}, 2, "varnholt-cli: \"elsewhere\" is no settings file (a folder, FIFO or device"},
+        {{"--config", "big.json", "list"}, 2, "varnholt-cli: \"big.json\" is no settings file (larger than 1 MB)"},
         {{"--config", "../varnholt.json", "list"}, 0, ""},
         {{"verify", "DCS Root/C"}, 0, ""},
         {{"verify"}, 1, ""},  // the orphaned backup x.lua.orig

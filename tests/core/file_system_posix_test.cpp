@@ -381,6 +381,64 @@ TEST_F(PosixFileSystemTest, FilesAreRewrittenInPlaceByteForByte) {
     EXPECT_THROW(fs.write_file(win("missing\\f"), "x"), FsError);
 }
 
+TEST_F(PosixFileSystemTest, ReplacedFilesAreNewFilesWithTheOldOnesPermissions) {
+    const std::string bytes("{\r\n    \"a\": 1\r\n}\0\xff", 18);
+    write_tree(dir.path(), {"f.json=old content", "real/g.json=old", "g.json->real/g.json", "h.json.tmp=left over"});
+    ASSERT_EQ(::chmod(dir.str("f.json").c_str(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(dir.str("f.json").c_str(), &before), 0);
+    fs.replace_file(win("f.json"), bytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(dir.str("f.json").c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "written beside and renamed over, not in place";
+    EXPECT_EQ(after.st_mode & 07777, 0640U);
+    EXPECT_EQ(fs.read_file(win("f.json")), bytes);
+
+    fs.replace_file(win("g.json"), "new");  // through the link, which stays
+    fs.replace_file(win("h.json"), "made");  // a temporary file left behind is taken over
+    EXPECT_EQ(read_tree(dir.path()), (test::Tree{"f.json=" + bytes, "g.json->real/g.json", "h.json=made", "real/",
+                                                 "real/g.json=new"}));
+
+    EXPECT_THROW(fs.replace_file(win("missing\\f"), "x"), FsError);
+    write_tree(dir.path(), {"i.json=keep", "i.json.tmp->f.json"});
+    EXPECT_THROW(fs.replace_file(win("i.json"), "x"), FsError) << "a link at the temporary name is not followed";
+    EXPECT_EQ(fs.read_file(win("i.json")), "keep");
+    EXPECT_EQ(fs.read_file(win("f.json")), bytes);
+}
+
+TEST_F(PosixFileSystemTest, OnlyRegularFilesWithinTheLimitAreRead) {
+    write_tree(dir.path(), {"f=12345", "empty", "to_f->f", "d/", "broken->nowhere"});
+    ASSERT_EQ(::mkfifo(dir.str("fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        std::string read;  // or the failure's condition
+        std::errc error;
+    };
+    const Case cases[] = {
+        {win("f"), 5, "12345", {}},
+        {win("to_f"), 5, "12345", {}},
+        {win("empty"), 0, "", {}},
+        {win("f"), 4, "", std::errc::file_too_large},
+        {win("d"), 5, "", std::errc::is_a_directory},
+        {win("fifo"), 5, "", std::errc::invalid_argument},  // refused at once: no writer is waited for
+        {"/dev/zero", 5, "", std::errc::invalid_argument},
+        {win("broken"), 5, "", std::errc::no_such_file_or_directory},
+    };
+    for (const Case& c : cases) {
+        try {
+            EXPECT_EQ(fs.read_regular_file(c.path, c.limit), c.read) << c.path;
+            EXPECT_EQ(c.error, std::errc{}) << c.path << " was read";
+        } catch (const FsError& e) {
+            EXPECT_EQ(e.code(), std::make_error_code(c.error)) << c.path << ": " << e.what();
+            EXPECT_EQ(e.operation(), FsOperation::read_file);
+        }
+    }
+    // What the kernel gives without a size of its own is read up to the limit and no further.
+    EXPECT_EQ(fs.read_regular_file("/proc/self/status", 1 << 20).substr(0, 5), "Name:");
+    EXPECT_THROW(fs.read_regular_file("/proc/self/status", 10), FsError);
+}
+
 TEST_F(PosixFileSystemTest, AbsoluteAgainstTheWorkingDirectory) {
     const auto cwd = std::filesystem::current_path();
     EXPECT_EQ(fs.absolute("\\srv\\mods"), "\\srv\\mods");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "faulty_file_system.h"
@@ -120,21 +121,52 @@ TEST_F(SettingsFile, UnusableFilesGiveTheDefaultsAndStayUntouched) {
         EXPECT_EQ(load_config(fs, file()), default_settings()) << content.substr(0, 60);
         EXPECT_EQ(bytes(), content);
     }
-    EXPECT_EQ(fs.calls(FaultyFileSystem::Op::write_file), 0);
+    EXPECT_EQ(fs.calls(FaultyFileSystem::Op::replace_file), 0);
 }
 
-TEST_F(SettingsFile, MissingOrUnreadableFileGivesTheDefaults) {
-    EXPECT_EQ(load_config(fs, file()), default_settings());
-    EXPECT_FALSE(native_file_system().present(file()));
-
-    native_file_system().create_dirs(file());  // a folder where the file should be
-    EXPECT_EQ(load_config(fs, file()), default_settings());
-    native_file_system().remove_empty_dir(file());
-
-    put("{\"src_sg\": \"D:\\\\Mods\"}");
-    fs.fail_on(FaultyFileSystem::Op::read_file, CONFIG_FILE);
-    EXPECT_EQ(load_config(fs, file()), default_settings());
-    EXPECT_EQ(fs.calls(FaultyFileSystem::Op::write_file), 0);
+// Each file that cannot serve gives the defaults and says why; none is changed.
+TEST_F(SettingsFile, ReadingTellsWhyAFileCannotServe) {
+    const std::string usable = "{\"src_sg\": \"D:\\\\Mods\"}";
+    const std::string within = "{\"src_sg\": \"" + std::string(MAX_SETTINGS_BYTES - 14, 'm') + "\"}";
+    ASSERT_EQ(within.size(), MAX_SETTINGS_BYTES);
+    struct Case {
+        const char* name;
+        std::function<void(FaultyFileSystem&)> lay_out;
+        SettingsProblem problem;
+    };
+    const Case cases[] = {
+        {"missing", [](FaultyFileSystem&) {}, SettingsProblem::missing},
+#ifndef _WIN32
+        {"a broken link", [&](FaultyFileSystem&) { std::filesystem::create_symlink("nowhere", file()); },
+         SettingsProblem::missing},
+        {"a link to a device", [&](FaultyFileSystem&) { std::filesystem::create_symlink("/dev/zero", file()); },
+         SettingsProblem::not_regular},
+#endif
+        {"a folder", [&](FaultyFileSystem&) { std::filesystem::create_directory(file()); }, SettingsProblem::not_regular},
+        {"one byte over the limit", [&](FaultyFileSystem&) { put(within + " "); }, SettingsProblem::too_large},
+        {"no JSON object", [&](FaultyFileSystem&) { put("[1]"); }, SettingsProblem::not_json},
+        {"unreadable",
+         [&](FaultyFileSystem& faulty) {
+             put(usable);
+             faulty.fail_on(FaultyFileSystem::Op::read_regular_file, CONFIG_FILE);
+         },
+         SettingsProblem::unreadable},
+        {"exactly at the limit", [&](FaultyFileSystem&) { put(within); }, SettingsProblem::none},
+        {"usable", [&](FaultyFileSystem&) { put(usable); }, SettingsProblem::none},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(file());
+        FaultyFileSystem faulty{native_file_system()};
+        c.lay_out(faulty);
+        const SettingsRead read = read_settings(faulty, file());
+        EXPECT_EQ(read.problem, c.problem) << c.name;
+        EXPECT_EQ(read.problem == SettingsProblem::unreadable, !read.detail.empty()) << c.name << ": " << read.detail;
+        if (c.problem != SettingsProblem::none) {
+            EXPECT_EQ(read.settings, default_settings()) << c.name;
+        }
+        EXPECT_EQ(load_config(faulty, file()), read.settings) << c.name;
+        EXPECT_EQ(faulty.calls(FaultyFileSystem::Op::replace_file) + faulty.calls(FaultyFileSystem::Op::write_file), 0);
+    }
 }
 
 TEST_F(SettingsFile, ExtrasComeBackWithEqualValuesAndNestedLayout) {
@@ -213,7 +245,7 @@ TEST_F(SettingsFile, PathKeysWithOtherValuesShowAsTextAndSaveAsStrings) {
 
 TEST_F(SettingsFile, FailedWriteThrowsAndLeavesTheOldFile) {
     put(kDefaultsFile);
-    fs.fail_on(FaultyFileSystem::Op::write_file, CONFIG_FILE);
+    fs.fail_on(FaultyFileSystem::Op::replace_file, CONFIG_FILE);
     SettingsMap map = default_settings();
     map.set_text("src_sg", "D:\\Mods");
     EXPECT_THROW(write_config(fs, map, file()), FsError);
@@ -226,15 +258,16 @@ TEST_F(SettingsFile, RewritingTruncatesALongerFile) {
     EXPECT_EQ(bytes(), kDefaultsFile);
 }
 
-TEST_F(SettingsFile, SeveralMegabytesLoad) {
-    std::string content = "{\"src_sg\": \"" + std::string(3'000'000, 'm') + "\"";
-    for (int i = 0; i < 100'000; ++i) content += ",\"k" + std::to_string(i) + "\": [" + std::to_string(i) + "]";
+TEST_F(SettingsFile, AMegabyteOfMembersLoads) {
+    std::string content = "{\"src_sg\": \"" + std::string(200'000, 'm') + "\"";
+    for (int i = 0; i < 40'000; ++i) content += ",\"k" + std::to_string(i) + "\": [" + std::to_string(i) + "]";
     content += "}";
+    ASSERT_LE(content.size(), MAX_SETTINGS_BYTES);
     put(content);
     const SettingsMap map = load_config(fs, file());
-    EXPECT_EQ(map.size(), 4u + 100'000u);
-    EXPECT_EQ(map.text("src_sg").size(), 3'000'000u);
-    EXPECT_EQ(map.text("k99999"), "[99999]");
+    EXPECT_EQ(map.size(), 4u + 40'000u);
+    EXPECT_EQ(map.text("src_sg").size(), 200'000u);
+    EXPECT_EQ(map.text("k39999"), "[39999]");
 }
 
 // The file name is relative and meets the working directory of the moment.

@@ -6,7 +6,9 @@
 // given source and destination texts on the native file system, printing the log lines.
 // With NOTIFY_FD it writes one byte to that descriptor after every call that may change the
 // disk; with PAUSE_AFTER > 0 it stops for good right after that many such calls, so that
-// whoever kills it knows exactly which changes were made. Exit status 0 when the job ends.
+// whoever kills it knows exactly which changes were made. It holds the game folder's lock as
+// every job does: exit status 0 when the job ends, 1 (and the refusal on standard error) when
+// another job holds the folder.
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "mods/job_lock.h"
 #include "mods/link_job.h"
 #include "notifying_file_system.h"
 
@@ -60,6 +63,11 @@ int main(int argc, char** argv) {
         if (changes == pause_after)
             for (;;) ::pause();
     });
+    const varnholt::JobLock lock = varnholt::lock_job_folders(fs, {argv[3]}, "job_runner");
+    if (lock.refusal) {
+        std::fprintf(stderr, "%s\n", lock.refusal->text.c_str());
+        return 1;
+    }
     PrintingHost host({argv[2], argv[3]});
     varnholt::run_job(fs, host, varnholt::requests_of({{varnholt::PairId::saved_games, argv[4]}}, mode));
     std::fflush(stdout);

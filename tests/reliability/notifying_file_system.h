@@ -38,6 +38,9 @@ public:
     void write_file(const std::string& path, std::string_view bytes) override {
         change([&] { inner_.write_file(path, bytes); });
     }
+    void replace_file(const std::string& path, std::string_view bytes) override {
+        change([&] { inner_.replace_file(path, bytes); });
+    }
 
 private:
     template <typename Call>

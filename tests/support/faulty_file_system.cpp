@@ -82,6 +82,14 @@ void FaultyFileSystem::write_file(const std::string& path, std::string_view byte
     maybe_throw(Op::write_file, path);
     inner_.write_file(path, bytes);
 }
+void FaultyFileSystem::replace_file(const std::string& path, std::string_view bytes) {
+    maybe_throw(Op::replace_file, path);
+    inner_.replace_file(path, bytes);
+}
+std::string FaultyFileSystem::read_regular_file(const std::string& path, std::size_t limit) {
+    maybe_throw(Op::read_regular_file, path);
+    return inner_.read_regular_file(path, limit);
+}
 std::string FaultyFileSystem::absolute(const std::string& path) {
     maybe_throw(Op::absolute, path);
     return inner_.absolute(path);

@@ -18,7 +18,7 @@ public:
     enum class Op {
         exists, present, is_symlink, is_dir, list_dir, rename_no_replace, remove_link,
         create_file_symlink, create_dirs, remove_empty_dir, read_file, write_file, absolute, read_link,
-        remove_file,
+        remove_file, replace_file, read_regular_file,
     };
 
     using ForwardingFileSystem::ForwardingFileSystem;
@@ -52,6 +52,8 @@ public:
     void remove_empty_dir(const std::string& path) override;
     std::string read_file(const std::string& path) override;
     void write_file(const std::string& path, std::string_view bytes) override;
+    void replace_file(const std::string& path, std::string_view bytes) override;
+    std::string read_regular_file(const std::string& path, std::size_t limit) override;
     std::string absolute(const std::string& path) override;
 
 private:

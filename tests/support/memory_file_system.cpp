@@ -315,6 +315,19 @@ void MemoryFileSystem::write_file(const std::string& path, std::string_view byte
         place.node->data.assign(bytes);
 }
 
+// One step in memory: every other thread sees the old bytes or the new, as replace_file promises.
+void MemoryFileSystem::replace_file(const std::string& path, std::string_view bytes) { write_file(path, bytes); }
+
+std::string MemoryFileSystem::read_regular_file(const std::string& path, std::size_t limit) {
+    const std::lock_guard lock(mutex_);
+    const char* operation = "Cannot open";
+    const Place place = find(path, true, operation);
+    if (place.node == nullptr) fail(operation, path, std::errc::no_such_file_or_directory);
+    if (place.node->kind == Kind::folder) fail(operation, path, std::errc::is_a_directory);
+    if (place.node->data.size() > limit) fail(operation, path, std::errc::file_too_large);
+    return place.node->data;
+}
+
 std::string MemoryFileSystem::absolute(const std::string& path) {
     const std::lock_guard lock(mutex_);
     if (winpath::is_absolute(path))

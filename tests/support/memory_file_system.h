@@ -52,6 +52,8 @@ public:
     void remove_empty_dir(const std::string& path) override;
     std::string read_file(const std::string& path) override;
     void write_file(const std::string& path, std::string_view bytes) override;
+    void replace_file(const std::string& path, std::string_view bytes) override;
+    std::string read_regular_file(const std::string& path, std::size_t limit) override;
     std::string absolute(const std::string& path) override;
     std::string resolved(const std::string& path) override;
 

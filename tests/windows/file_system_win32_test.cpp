@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -352,6 +353,44 @@ TEST_F(Win32FileSystemTest, RewritesAHiddenFileInPlace) {
     fs.write_file(at("varnholt.json"), "new");
     EXPECT_EQ(fs.read_file(at("varnholt.json")), "new");
     EXPECT_NE(GetFileAttributesW(wide(at("varnholt.json")).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0U);
+}
+
+TEST_F(Win32FileSystemTest, ReplacesWholeFilesKeepingThemHidden) {
+    const std::string bytes = std::string("{\r\n  \"a\": 1\n}\r\n\0\x1A\xFF", 18);
+    fs.write_file(at("varnholt.json"), "old content, longer than the new");
+    ASSERT_TRUE(SetFileAttributesW(wide(at("varnholt.json")).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    fs.write_file(at("varnholt.json.tmp"), "left by a writer that died");
+    fs.replace_file(at("varnholt.json"), bytes);
+    EXPECT_EQ(fs.read_file(at("varnholt.json")), bytes);
+    EXPECT_NE(GetFileAttributesW(wide(at("varnholt.json")).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0U);
+    EXPECT_FALSE(fs.present(at("varnholt.json.tmp")));
+
+    fs.replace_file(at(emoji_name), "new file");
+    EXPECT_EQ(fs.read_file(at(emoji_name)), "new file");
+    EXPECT_THROW(fs.replace_file(at("missing\\x"), "x"), FsError);
+    ASSERT_TRUE(SetFileAttributesW(wide(at(emoji_name)).c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_THROW(fs.replace_file(at(emoji_name), "x"), FsError);
+    EXPECT_EQ(fs.read_file(at(emoji_name)), "new file");
+    EXPECT_FALSE(fs.present(at(emoji_name + ".tmp")));
+    SetFileAttributesW(wide(at(emoji_name)).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Win32FileSystemTest, ReadsOnlyRegularFilesWithinTheLimit) {
+    fs.write_file(at("f"), "12345");
+    fs.create_dirs(at("d"));
+    EXPECT_EQ(fs.read_regular_file(at("f"), 5), "12345");
+    const auto refusal = [&](const std::string& path, std::size_t limit) {
+        try {
+            fs.read_regular_file(path, limit);
+        } catch (const FsError& e) {
+            return e.code();
+        }
+        return std::error_code{};
+    };
+    EXPECT_EQ(refusal(at("f"), 4), std::make_error_code(std::errc::file_too_large));
+    EXPECT_EQ(refusal(at("d"), 5), std::make_error_code(std::errc::is_a_directory));
+    EXPECT_EQ(refusal("NUL", 5), std::make_error_code(std::errc::invalid_argument));
+    EXPECT_NE(refusal(at("missing"), 5), std::error_code{});
 }
 
 TEST_F(Win32FileSystemTest, HandlesPathsBeyond260Characters) {
