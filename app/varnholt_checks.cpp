@@ -167,7 +167,9 @@ void Varnholt::run_check(const std::vector<ContainerRef>& rows, int check) {
             for (const Container* c : chosen) log_all(host, verify_lines(verify_container(fs_, owners, *c)));
         } else {
             LoggedRepair logged(host);
-            repair_containers(fs_, all, chosen, RepairOptions{}, /*dry_run=*/false, logged, &file_step_lock_);
+            RepairControl control;
+            control.file_step_lock = &file_step_lock_;
+            repair_containers(fs_, all, chosen, RepairOptions{}, logged, control);
         }
     } catch (const std::exception& e) {
         host.log(error_line("Vorgang", e.what()).text, LogLevel::error);

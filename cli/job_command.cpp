@@ -70,7 +70,9 @@ int job_command(Session& session, JobMode mode, const std::vector<std::string>& 
         print_plan(session, entries, json);
         return all_well;
     }
-    const JobOutcome outcome = run_job(session.fs, session.host, session.all, entries);
+    JobControl control;
+    control.journal = &session.record;
+    const JobOutcome outcome = run_job(session.fs, session.host, session.all, entries, control);
     session.host.bar().finish();
     if (session.fs.refused()) {
         complain(LINK_PRIVILEGE_MESSAGE);

@@ -178,7 +178,7 @@ int run(int argc, char** argv) {
         complain(settings_problem_text(read, in.config, config->count() > 0));
         return usage;
     }
-    Session session(native, std::move(read.settings));
+    Session session(native, std::move(read.settings), in.config);
 
     if (list->parsed()) return list_command(session, in.names ? ListForm::names : in.json ? ListForm::json : ListForm::table);
     if (activate->parsed()) return job_command(session, JobMode::link, in.containers, in.all, in.dry_run, in.json);

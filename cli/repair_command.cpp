@@ -60,7 +60,10 @@ int repair_command(Session& session, const std::vector<std::string>& references,
     if (!lock) return problem;
 
     PrintedRepair printed(session.fs);
-    const RepairOutcome outcome = repair_containers(session.fs, session.all, chosen, options, dry_run, printed);
+    RepairControl control;
+    control.dry_run = dry_run;
+    control.journal = &session.record;
+    const RepairOutcome outcome = repair_containers(session.fs, session.all, chosen, options, printed, control);
     if (session.fs.refused()) {
         complain(LINK_PRIVILEGE_MESSAGE);
         return problem;

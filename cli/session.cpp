@@ -1,8 +1,37 @@
 #include "session.h"
 
+#include "commands.h"
+#include "platform/this_process.h"
+#include "platform/win_path.h"
 #include "settings/settings_file.h"
 
 namespace varnholt::cli {
+
+namespace {
+
+// The folder texts as the window reads them: a relative one counts from the folder of the
+// settings file, as the window's count from the folder it runs in, where it keeps its file.
+SettingsMap anchored(SettingsMap settings, const std::string& settings_file) {
+    const std::string_view name = winpath::last_component(settings_file);
+    const std::string folder = settings_file.substr(0, settings_file.size() - name.size());
+    if (folder.empty()) return settings;
+    for (const std::string_view key : PATH_KEYS) {
+        const std::string text = settings.text(key);
+        if (!text.empty() && !winpath::is_absolute(text)) settings.set_text(key, winpath::join(folder, text));
+    }
+    return settings;
+}
+
+}  // namespace
+
+Session::Session(FileSystem& native, SettingsMap read, const std::string& settings_file)
+    : fs(native),
+      settings(anchored(std::move(read), settings_file)),
+      host(settings, fs),
+      record(fs, record_path_for(settings_file), PROGRAM_NAME, static_cast<long>(this_process_id()), local_time_now) {
+    all = list_containers(fs, path_texts_of(settings));
+    record.guess(all);
+}
 
 std::string settings_problem_text(const SettingsRead& read, const std::string& file, bool named) {
     const std::string quoted = "\"" + file + "\"";

@@ -31,7 +31,7 @@ int verify_command(Session& session, const std::vector<std::string>& references,
     JsonValue::Array out;
     ContainerIndex owners(session.all);
     for (const Container* c : chosen) {
-        const Verdict v = verify_container(session.fs, owners, *c);
+        const Verdict v = verify_container(session.fs, owners, *c, session.record.known_record());
         found = found || !v.problems.empty() || c->refusal;
         if (json) {
             JsonValue::Array problems;

@@ -32,6 +32,12 @@ std::string record_path_for(const std::string& settings_path) {
     return std::string(folder) + RECORD_FILE;
 }
 
+std::string record_folder(FileSystem& fs, const std::string& record_path) {
+    const std::string full = winpath::normalise(fs.absolute(record_path));
+    const std::string_view name = winpath::last_component(full);
+    return winpath::normalise(std::string_view(full).substr(0, full.size() - name.size()));
+}
+
 RecordFile::RecordFile(FileSystem& fs, std::string path, std::string program, long process,
                        std::function<std::string()> now)
     : fs_(fs), path_(std::move(path)), program_(std::move(program)), process_(process), now_(std::move(now)) {

@@ -16,6 +16,8 @@ inline constexpr const char* RECORD_FILE = "varnholt-record.json";
 
 // The record file for the settings file at `settings_path` (a path text, relative or not).
 std::string record_path_for(const std::string& settings_path);
+// The folder that holds the record file, absolute: jobs lock it, so that one at a time writes it.
+std::string record_folder(FileSystem& fs, const std::string& record_path);
 
 // The activation record kept in its file, written whole and atomically at each change, as a
 // job's journal. What is wrong with the file is said once (problem()) and changes nothing in
@@ -45,11 +47,11 @@ public:
     std::vector<std::string> unknown_containers(const ContainerList& all) const;
 
     const ActivationRecord& record() const override { return record_; }
+    const ActivationRecord* known_record() const override { return known_ ? &record_ : nullptr; }
     void job_started(const std::vector<JobEntry>& entries) override;
     void container_done(const JobEntry& entry) override;
     void job_ended() override;
-    // Repair put the container back as the record holds it.
-    void container_repaired(const Container& c);
+    void container_repaired(const Container& c) override;
 
 private:
     void write();

@@ -54,11 +54,11 @@ JobMessages apply_repair_step(FileSystem& fs, const RepairStep& step) {
 }
 
 RepairOutcome repair_containers(FileSystem& fs, const ContainerList& all, const std::vector<const Container*>& chosen,
-                                const RepairOptions& options, bool dry_run, RepairListener& listener,
-                                std::mutex* file_step_lock) {
+                                const RepairOptions& options, RepairListener& listener, const RepairControl& control) {
     ContainerIndex owners(all);
+    const ActivationRecord* record = control.journal ? control.journal->known_record() : nullptr;
     std::vector<std::vector<RepairStep>> plans;
-    for (const Container* c : chosen) plans.push_back(plan_repair(verify_container(fs, owners, *c), options));
+    for (const Container* c : chosen) plans.push_back(plan_repair(verify_container(fs, owners, *c, record), options));
 
     RepairOutcome outcome;
     for (std::size_t i = 0; i < plans.size(); ++i) {
@@ -72,14 +72,15 @@ RepairOutcome repair_containers(FileSystem& fs, const ContainerList& all, const 
             JobMessages errors;
             if (s.step.kind == StepKind::leave) {
                 ++left;
-            } else if (dry_run) {
+            } else if (control.dry_run) {
                 ++mended;
             } else {
                 if (listener.stop_requested()) {
                     outcome.stopped = true;
                     break;
                 }
-                const auto guard = file_step_lock ? std::unique_lock(*file_step_lock) : std::unique_lock<std::mutex>();
+                const auto guard =
+                    control.file_step_lock ? std::unique_lock(*control.file_step_lock) : std::unique_lock<std::mutex>();
                 errors = apply_repair_step(fs, s);
                 ++(errors.empty() ? mended : failed);
             }
@@ -89,6 +90,13 @@ RepairOutcome repair_containers(FileSystem& fs, const ContainerList& all, const 
         outcome.left += left;
         outcome.failed += failed;
         if (outcome.stopped) break;
+        if (control.journal && !control.dry_run && failed == 0) {
+            try {
+                control.journal->container_repaired(c);
+            } catch (const FsError&) {
+                ++outcome.failed;  // the record stays behind: the next repair tries again
+            }
+        }
         listener.container_done(c, mended, left, failed);
     }
     return outcome;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "mods/job_journal.h"
 #include "mods/job_message.h"
 #include "mods/step.h"
 #include "mods/verify.h"
@@ -69,11 +70,19 @@ struct RepairOutcome {
     bool nothing_to_do() const { return mended + left + failed == 0; }
 };
 
+// How a repair is run, beyond what it mends.
+struct RepairControl {
+    bool dry_run = false;
+    // Held while one step runs.
+    std::mutex* file_step_lock = nullptr;
+    // What was activated: whether a container should be linked is its word, and a container
+    // put back without a failure is no longer half done by a job that never ended.
+    JobJournal* journal = nullptr;
+};
+
 // Verifies and repairs the containers, in this order. Every step is decided before the first
-// is carried out, so that a dry run shows exactly those. `file_step_lock`, when given, is held
-// while one step runs.
+// is carried out, so that a dry run shows exactly those.
 RepairOutcome repair_containers(FileSystem& fs, const ContainerList& all, const std::vector<const Container*>& chosen,
-                                const RepairOptions& options, bool dry_run, RepairListener& listener,
-                                std::mutex* file_step_lock = nullptr);
+                                const RepairOptions& options, RepairListener& listener, const RepairControl& control = {});
 
 }  // namespace varnholt

@@ -61,8 +61,9 @@ protected:
             // The holder is named, unless it was done by the time it was asked.
             const std::string holder = ": varnholt-cli (Prozess " + std::to_string(pids[1 - i]) + ").\n";
             bool told = false;
-            for (const char* game : {"game", "install"}) {
-                const std::string start = "varnholt-cli: Ein anderer Vorgang arbeitet bereits in " + box.dir.str(game);
+            // A game folder, or the folder of the activation record, which one job at a time writes.
+            for (const std::string& folder : {box.dir.str("game"), box.dir.str("install"), box.dir.str()}) {
+                const std::string start = "varnholt-cli: Ein anderer Vorgang arbeitet bereits in " + folder;
                 named += ends[i].err == start + holder;
                 told = told || ends[i].err == start + holder || ends[i].err == start + ".\n";
             }

@@ -72,16 +72,22 @@ TEST_F(Interrupt, AJobStopsAfterTheCurrentFileWithTheSignalsStatus) {
 }
 
 TEST_F(Interrupt, ARequestFromTheFirstInstantStopsAJobBeforeItsFirstFileAndRepairWhilePlanning) {
-    const std::vector<std::string> before = test::read_tree(box.dir.path());
+    // Only the activation record notes that a job began.
+    const auto tree = [this] {
+        std::vector<std::string> entries = test::read_tree(box.dir.path());
+        std::erase_if(entries, [](const std::string& e) { return e.rfind("varnholt-record.json", 0) == 0; });
+        return entries;
+    };
+    const std::vector<std::string> before = tree();
     const CliRun job = CliProcess(box.dir.str(), {"activate", "M"}, SIGTERM).wait();
     EXPECT_EQ(job.status, 143) << job.out << job.err;
     EXPECT_NE(last_line(job.out).find("Vorgang abgebrochen nach 0 von 2000 Dateien."), std::string::npos) << job.out;
-    EXPECT_EQ(test::read_tree(box.dir.path()), before);
+    EXPECT_EQ(tree(), before);
 
     const CliRun repair = CliProcess(box.dir.str(), {"repair"}, SIGINT).wait();
     EXPECT_EQ(repair.status, 130) << repair.out << repair.err;
     EXPECT_EQ(repair.out, "Stopped.\n");
-    EXPECT_EQ(test::read_tree(box.dir.path()), before);
+    EXPECT_EQ(tree(), before);
 }
 
 TEST_F(Interrupt, ACommandThatChangesNothingEndsAtOnce) {
