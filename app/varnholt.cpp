@@ -10,7 +10,8 @@
 
 namespace varnholt {
 
-Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks) : QMainWindow(nullptr), fs_(fs), hooks_(std::move(hooks)) {
+Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks)
+    : QMainWindow(nullptr), fs_(fs), hooks_(std::move(hooks)), job_(*this, is_running) {
     if (!hooks_.is_admin()) {
         hooks_.warn_not_admin(this);
         hooks_.run_as_admin();

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +18,7 @@
 #include "settings/settings_map.h"
 #include "themes.h"
 #include "window_hooks.h"
+#include "window_job.h"
 
 class QAction;
 class QMenu;
@@ -102,10 +102,8 @@ protected:
 
 private:
     void start_job(JobMode mode);
-    // Runs `work` over the selected rows on a worker thread, unless another job runs; `work`
-    // ends with end_worker.
+    // Runs `work` over the selected rows as the window's job, unless another one runs.
     void start_worker(std::function<void(const std::vector<ContainerRef>&)> work);
-    void end_worker(JobHost& host);
     void run_check(const std::vector<ContainerRef>& rows, int check);
     void build_row_menu();
     void request_summary(const std::string& row_id, const ContainerRef& container);
@@ -122,8 +120,7 @@ private:
     FileSystem& fs_;
     WindowHooks hooks_;
     QScrollBar* tree_scroll_ = nullptr;
-    std::atomic<bool> job_active_{false};
-    std::mutex file_step_lock_;
+    WindowJob job_;
     std::map<std::string, QString> summaries_;  // row id -> tool tip text
     std::string summary_pending_;                // the row whose summary is being computed
     int summary_generation_ = 0;                 // counts rescans; older results are dropped

@@ -15,7 +15,6 @@
 #include "mods/repair.h"
 #include "mods/verify.h"
 #include "varnholt.h"
-#include "window_job_host.h"
 
 namespace varnholt {
 
@@ -153,8 +152,7 @@ void Varnholt::start_repair() {
 }
 
 void Varnholt::run_check(const std::vector<ContainerRef>& rows, int check) {
-    is_running = true;
-    WindowJobHost host(*this);
+    JobHost& host = job_.host();
     try {
         const ContainerList all = list_containers(fs_, read_path_texts(host));
         std::vector<const Container*> chosen;
@@ -167,13 +165,12 @@ void Varnholt::run_check(const std::vector<ContainerRef>& rows, int check) {
             for (const Container* c : chosen) log_all(host, verify_lines(verify_container(fs_, owners, *c)));
         } else {
             LoggedRepair logged(host);
-            repair_containers(fs_, all, chosen, RepairOptions{}, /*dry_run=*/false, logged, &file_step_lock_);
+            repair_containers(fs_, all, chosen, RepairOptions{}, /*dry_run=*/false, logged, &job_.file_step_lock());
         }
     } catch (const std::exception& e) {
         host.log(error_line("Vorgang", e.what()).text, LogLevel::error);
     }
     host.log("Vorgang abgeschlossen.", LogLevel::success);
-    end_worker(host);
 }
 
 }  // namespace varnholt
