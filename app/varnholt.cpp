@@ -6,6 +6,7 @@
 #include "mod_rows.h"
 #include "mods/mod_scan.h"
 #include "platform/win_path.h"
+#include "row_summaries.h"
 #include "settings/settings_file.h"
 
 namespace varnholt {
@@ -47,7 +48,7 @@ void Varnholt::save_config() {
 
 void Varnholt::refresh_all() {
     if (is_running) return;
-    forget_summaries();
+    summaries_->forget();
     tree->clear();
     for (const PathPair& pair : PATH_PAIRS) {
         const std::vector<ModRow> rows =

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -30,6 +29,8 @@ class QStyle;
 class QTreeWidget;
 
 namespace varnholt {
+
+class RowSummaries;
 
 // The one window: it owns the settings, the four path values, the widgets, the palettes and
 // the running flag, and carries every operation that touches them.
@@ -107,7 +108,6 @@ private:
     void run_check(const std::vector<ContainerRef>& rows, int check);
     void build_row_menu();
     void request_summary(const std::string& row_id, const ContainerRef& container);
-    void forget_summaries();
     void setup_styles();
     void build_ui();
     QWidget* build_top_bar();
@@ -121,10 +121,7 @@ private:
     WindowHooks hooks_;
     QScrollBar* tree_scroll_ = nullptr;
     WindowJob job_;
-    std::map<std::string, QString> summaries_;  // row id -> tool tip text
-    std::string summary_pending_;                // the row whose summary is being computed
-    int summary_generation_ = 0;                 // counts rescans; older results are dropped
-    QThreadPool summary_pool_;                   // waits for a running summary when the window goes
+    RowSummaries* summaries_ = nullptr;  // a child of the list
 };
 
 }  // namespace varnholt

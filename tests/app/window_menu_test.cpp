@@ -3,6 +3,9 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "window_fixture.h"
 
@@ -145,6 +148,25 @@ TEST_F(WindowMenuTest, TooltipShowsTheSummaryOnceComputedAndIsDroppedAtARescan) 
               "2 von 4 Dateien verlinkt\n1 × Link fehlt\n1 × eine Datei steht an Stelle des Links");
     window->refresh_all();
     EXPECT_TRUE(window->row_summary(id).isEmpty());
+}
+
+TEST_F(WindowMenuTest, TheWindowGoingWaitsForASummaryUnderWay) {
+    lay_out();
+    // The summary is held for a while at its first listing, on its own thread.
+    const std::thread::id ui = std::this_thread::get_id();
+    std::atomic<bool> entered{false};
+    std::atomic<bool> left{false};
+    fs.before(FaultyFileSystem::Op::list_dir, [&](const std::string&) {
+        if (std::this_thread::get_id() == ui || entered.exchange(true)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        left = true;
+    });
+    const QRect row = window->tree->visualItemRect(window->tree->topLevelItem(0));
+    QHelpEvent ask(QEvent::ToolTip, row.center(), window->tree->viewport()->mapToGlobal(row.center()));
+    QCoreApplication::sendEvent(window->tree->viewport(), &ask);
+    ASSERT_TRUE(wait_until([&] { return entered.load(); })) << "no summary under way";
+    window.reset();
+    EXPECT_TRUE(left) << "the window went before the summary's worker was done";
 }
 
 }  // namespace
