@@ -65,15 +65,6 @@ void Varnholt::browse(PathValue& value) {
     refresh_all();
 }
 
-std::vector<std::string> Varnholt::selected_row_ids() const {
-    std::vector<std::string> ids;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = tree->topLevelItem(i);
-        if (item->isSelected()) ids.push_back(row_id_of(*item));
-    }
-    return ids;
-}
-
 std::vector<ContainerRef> Varnholt::selected_containers() const {
     std::vector<ContainerRef> containers;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {

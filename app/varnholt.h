@@ -59,39 +59,27 @@ public:
     void start_unlink();
     // The job itself, on the worker thread, over the containers of the selected rows.
     void process(std::vector<ContainerRef> items, JobMode mode);
-    // The list's menu entries: verify, preview an activation, repair with the default choices;
-    // each runs over the selected rows on a worker thread like a job.
-    void start_verify();
-    void start_preview();
-    void start_repair();
-    // The list's menu at `pos` (viewport coordinates); its entries are disabled without a selection.
-    void show_row_menu(const QPoint& pos);
+
+    // For what drives the window from outside (the tests, the render program, the benchmark):
+    // the widgets, the path values, the settings map, the palette in use, the running flag, the
+    // job's state and the row tool tips.
+    struct Widgets {
+        QTreeWidget* tree;
+        QProgressBar* progress;
+        QPlainTextEdit* log_text;
+        QPushButton* btn_theme;
+        QPushButton* btn_refresh;
+        QMenu* row_menu;  // the list's menu
+    };
+    Widgets widgets() const { return {tree, progress, log_text, btn_theme, btn_refresh, row_menu}; }
+    // The path value of a key of PATH_KEYS; throws std::out_of_range before the window is built.
+    PathValue& var(std::string_view key) const;
+    const SettingsMap& settings() const { return paths; }
+    bool in_dark_mode() const { return dark_mode; }
+    // Set while a job's worker runs; refresh_all does nothing then.
+    std::atomic<bool>& running_flag() { return is_running; }
     // True from a job's start until its worker has scheduled the rescan.
     bool job_active() const;
-
-    // The row ids ("SavedGames|MyMod") of the selected rows, in list order.
-    std::vector<std::string> selected_row_ids() const;
-    // The containers of the selected rows, in list order.
-    std::vector<ContainerRef> selected_containers() const;
-    // The path value of a key of PATH_KEYS.
-    PathValue& var(std::string_view key) const;
-
-    bool dark_mode = true;
-    std::map<std::string, Palette> themes;
-    SettingsMap paths;
-    std::atomic<bool> is_running{false};
-    QStyle* style = nullptr;  // the application's style (Fusion); hides QWidget::style()
-    QPushButton* btn_theme = nullptr;
-    std::vector<std::pair<std::string, PathValue*>> vars;  // in PATH_KEYS order
-    QTreeWidget* tree = nullptr;
-    QProgressBar* progress = nullptr;
-    QPushButton* btn_refresh = nullptr;
-    QPlainTextEdit* log_text = nullptr;
-    QMenu* row_menu = nullptr;
-    QAction* act_verify = nullptr;
-    QAction* act_preview = nullptr;
-    QAction* act_repair = nullptr;
-
     // A row's verify summary for its tool tip; empty until computed (off the UI thread), and
     // dropped at each rescan.
     QString row_summary(const std::string& row_id) const;
@@ -102,6 +90,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The list's menu entries: verify, preview an activation, repair with the default choices;
+    // each runs over the selected rows on a worker thread like a job.
+    void start_verify();
+    void start_preview();
+    void start_repair();
+    // The list's menu at `pos` (viewport coordinates); its entries are disabled without a selection.
+    void show_row_menu(const QPoint& pos);
     void start_job(JobMode mode);
     // Runs `work` over the selected rows as the window's job, unless another one runs.
     void start_worker(std::function<void(const std::vector<ContainerRef>&)> work);
@@ -116,10 +111,29 @@ private:
     QWidget* build_button_row();
     QPlainTextEdit* build_log_area();
     void append_log_line(const QString& line);
+    // The containers of the selected rows, in list order.
+    std::vector<ContainerRef> selected_containers() const;
+
+    // The window's state, in the order the constructor sets it.
+    bool dark_mode = true;
+    std::map<std::string, Palette> themes;
+    SettingsMap paths;
+    std::atomic<bool> is_running{false};
+    QStyle* style = nullptr;  // the application's style (Fusion); hides QWidget::style()
+    QPushButton* btn_theme = nullptr;
+    std::vector<std::pair<std::string, PathValue*>> vars;  // in PATH_KEYS order
+    QTreeWidget* tree = nullptr;
+    QProgressBar* progress = nullptr;
+    QPushButton* btn_refresh = nullptr;
+    QPlainTextEdit* log_text = nullptr;
 
     FileSystem& fs_;
     WindowHooks hooks_;
     QScrollBar* tree_scroll_ = nullptr;
+    QMenu* row_menu = nullptr;
+    QAction* act_verify = nullptr;
+    QAction* act_preview = nullptr;
+    QAction* act_repair = nullptr;
     WindowJob job_;
     RowSummaries* summaries_ = nullptr;  // a child of the list
 };

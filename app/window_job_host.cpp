@@ -12,15 +12,16 @@ namespace varnholt {
 void WindowJobHost::log(const std::string& message, LogLevel level) { window_.log(message, level); }
 
 void WindowJobHost::set_progress_maximum(int maximum) {
-    on_ui_thread(&window_, [this, maximum] { window_.progress->setMaximum(maximum); });
+    on_ui_thread(&window_, [this, maximum] { window_.widgets().progress->setMaximum(maximum); });
 }
 
 void WindowJobHost::set_progress_value(int value) {
     on_ui_thread(&window_, [this, value] {
         // Files added to a container after planning take the count past the planned total;
         // the bar ignores a value above its maximum, so the maximum follows the count.
-        if (value > window_.progress->maximum()) window_.progress->setMaximum(value);
-        window_.progress->setValue(value);
+        QProgressBar& progress = *window_.widgets().progress;
+        if (value > progress.maximum()) progress.setMaximum(value);
+        progress.setValue(value);
     });
 }
 
