@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     if (window.widgets().tree->topLevelItemCount() > 1) window.widgets().tree->topLevelItem(1)->setSelected(true);
 
     for (int i = 1; i <= 2; ++i) {
-        QApplication::processEvents();
+        // Past the progress bar's first frame: until then it holds its paints back.
+        wait_for([] { return false; }, 100);
         if (!save(window.grab().toImage(), argv[i])) return 1;
         window.toggle_theme();
     }
