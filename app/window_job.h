@@ -11,7 +11,7 @@ namespace varnholt {
 class Varnholt;
 
 // Runs the window's jobs, one at a time, each on a worker thread of its own that does not keep
-// the process alive, and ends each one as the window's jobs end: the progress bar back at 0,
+// the process alive, and ends each one the same way: the progress bar back at 0,
 // `is_running` cleared, and the rescan 200 ms later.
 //
 // Two states tell that a job runs, and they differ on purpose. `is_running`, the window's
@@ -19,7 +19,7 @@ class Varnholt;
 // rescan; refresh_all does nothing while it is set. `active`, this object's own, is set on the
 // UI thread at the start and cleared there in the same call that schedules the rescan, so that
 // a second start is refused from the click on, before the worker has set the flag. Only the
-// UI thread touches `active`: the flag remains the one datum that both threads touch.
+// UI thread touches `active`, so `is_running` stays the one busy state that both threads share.
 class WindowJob {
 public:
     WindowJob(Varnholt& window, std::atomic<bool>& is_running);
