@@ -8,11 +8,13 @@
 #include "mod_rows.h"
 #include "mods/mod_scan.h"
 #include "platform/win_path.h"
+#include "row_summaries.h"
 #include "settings/settings_file.h"
 
 namespace varnholt {
 
-Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks) : QMainWindow(nullptr), fs_(fs), hooks_(std::move(hooks)) {
+Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks)
+    : QMainWindow(nullptr), fs_(fs), hooks_(std::move(hooks)), job_(*this, is_running) {
     if (!hooks_.is_admin()) {
         hooks_.warn_not_admin(this);
         hooks_.run_as_admin();
@@ -54,7 +56,7 @@ void Varnholt::save_config() {
 
 void Varnholt::refresh_all() {
     if (is_running) return;
-    forget_summaries();
+    summaries_->forget();
     tree->clear();
     for (const PathPair& pair : PATH_PAIRS) {
         const std::vector<ModRow> rows =
@@ -72,15 +74,6 @@ void Varnholt::browse(PathValue& value) {
     if (chosen.isEmpty()) return;
     value.set_text(QString::fromStdString(winpath::normalise(chosen.toStdString())));
     refresh_all();
-}
-
-std::vector<std::string> Varnholt::selected_row_ids() const {
-    std::vector<std::string> ids;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = tree->topLevelItem(i);
-        if (item->isSelected()) ids.push_back(row_id_of(*item));
-    }
-    return ids;
 }
 
 std::vector<ContainerRef> Varnholt::selected_containers() const {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,10 +15,10 @@
 #include "mods/log_level.h"
 #include "path_value.h"
 #include "platform/file_system.h"
-#include "platform/game_folder_lock.h"
 #include "settings/settings_map.h"
 #include "themes.h"
 #include "window_hooks.h"
+#include "window_job.h"
 
 class QAction;
 class QMenu;
@@ -32,6 +30,8 @@ class QStyle;
 class QTreeWidget;
 
 namespace varnholt {
+
+class RowSummaries;
 
 // The one window: it owns the settings, the four path values, the widgets, the palettes and
 // the running flag, and carries every operation that touches them.
@@ -60,6 +60,37 @@ public:
     void start_unlink();
     // The job itself, on the worker thread, over the containers of the selected rows.
     void process(std::vector<ContainerRef> items, JobMode mode);
+
+    // For what drives the window from outside (the tests, the render program, the benchmark):
+    // the widgets, the path values, the settings map, the palette in use, the running flag, the
+    // job's state and the row tool tips.
+    struct Widgets {
+        QTreeWidget* tree;
+        QProgressBar* progress;
+        QPlainTextEdit* log_text;
+        QPushButton* btn_theme;
+        QPushButton* btn_refresh;
+        QMenu* row_menu;  // the list's menu
+    };
+    Widgets widgets() const { return {tree, progress, log_text, btn_theme, btn_refresh, row_menu}; }
+    // The path value of a key of PATH_KEYS; throws std::out_of_range before the window is built.
+    PathValue& var(std::string_view key) const;
+    const SettingsMap& settings() const { return paths; }
+    bool in_dark_mode() const { return dark_mode; }
+    // Set while a job's worker runs; refresh_all does nothing then.
+    std::atomic<bool>& running_flag() { return is_running; }
+    // True from a job's start until its worker has scheduled the rescan.
+    bool job_active() const;
+    // A row's verify summary for its tool tip; empty until computed (off the UI thread), and
+    // dropped at each rescan.
+    QString row_summary(const std::string& row_id) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing while a job runs ends the process once the current file's steps are done.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // The list's menu entries: verify, preview an activation, repair with the default choices;
     // each runs over the selected rows on a worker thread like a job.
     void start_verify();
@@ -67,16 +98,24 @@ public:
     void start_repair();
     // The list's menu at `pos` (viewport coordinates); its entries are disabled without a selection.
     void show_row_menu(const QPoint& pos);
-    // True from a job's start until its worker has scheduled the rescan.
-    bool job_active() const;
-
-    // The row ids ("SavedGames|MyMod") of the selected rows, in list order.
-    std::vector<std::string> selected_row_ids() const;
+    void start_job(JobMode mode);
+    // Runs `work` over the selected rows as the window's job, unless another one runs.
+    void start_worker(std::function<void(const std::vector<ContainerRef>&)> work);
+    void run_check(const std::vector<ContainerRef>& rows, int check);
+    void build_row_menu();
+    void request_summary(const std::string& row_id, const ContainerRef& container);
+    void setup_styles();
+    void build_ui();
+    QWidget* build_top_bar();
+    QWidget* build_path_block();
+    QWidget* build_list_block();
+    QWidget* build_button_row();
+    QPlainTextEdit* build_log_area();
+    void append_log_line(const QString& line);
     // The containers of the selected rows, in list order.
     std::vector<ContainerRef> selected_containers() const;
-    // The path value of a key of PATH_KEYS.
-    PathValue& var(std::string_view key) const;
 
+    // The window's state, in the order the constructor sets it.
     bool dark_mode = true;
     std::map<std::string, Palette> themes;
     SettingsMap paths;
@@ -88,52 +127,17 @@ public:
     QProgressBar* progress = nullptr;
     QPushButton* btn_refresh = nullptr;
     QPlainTextEdit* log_text = nullptr;
-    QMenu* row_menu = nullptr;
-    QAction* act_verify = nullptr;
-    QAction* act_preview = nullptr;
-    QAction* act_repair = nullptr;
-
-    // A row's verify summary for its tool tip; empty until computed (off the UI thread), and
-    // dropped at each rescan.
-    QString row_summary(const std::string& row_id) const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // Closing while a job runs ends the process once the current file's steps are done.
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void start_job(JobMode mode);
-    // Runs `work` over the selected rows on a worker thread, unless another job runs; `work`
-    // ends with end_worker.
-    void start_worker(std::function<void(const std::vector<ContainerRef>&)> work);
-    void end_worker(JobHost& host);
-    // Takes the game folders of the rows for the job, or logs why not and answers false.
-    bool lock_game_folders(const std::vector<ContainerRef>& rows);
-    void run_check(const std::vector<ContainerRef>& rows, int check);
-    void build_row_menu();
-    void request_summary(const std::string& row_id, const ContainerRef& container);
-    void forget_summaries();
-    void setup_styles();
-    void build_ui();
-    QWidget* build_top_bar();
-    QWidget* build_path_block();
-    QWidget* build_list_block();
-    QWidget* build_button_row();
-    QPlainTextEdit* build_log_area();
-    void append_log_line(const QString& line);
 
     FileSystem& fs_;
     WindowHooks hooks_;
     QScrollBar* tree_scroll_ = nullptr;
-    std::atomic<bool> job_active_{false};
-    GameFolderLock job_lock_;  // the running job's game folders; set and let go while job_active_ guards it
-    std::mutex file_step_lock_;
-    std::map<std::string, QString> summaries_;  // row id -> tool tip text
-    std::string summary_pending_;                // the row whose summary is being computed
-    int summary_generation_ = 0;                 // counts rescans; older results are dropped
-    QThreadPool summary_pool_;                   // waits for a running summary when the window goes
-    std::vector<FoundFolder> found_folders_;     // the game's folders, looked for at a first start
+    QMenu* row_menu = nullptr;
+    QAction* act_verify = nullptr;
+    QAction* act_preview = nullptr;
+    QAction* act_repair = nullptr;
+    WindowJob job_;
+    RowSummaries* summaries_ = nullptr;           // a child of the list
+    std::vector<FoundFolder> found_folders_;      // the game's folders, looked for at a first start
 };
 
 }  // namespace varnholt

@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -14,8 +13,8 @@
 #include "mods/mod_scan.h"
 #include "mods/repair.h"
 #include "mods/verify.h"
+#include "row_summaries.h"
 #include "varnholt.h"
-#include "window_job_host.h"
 
 namespace varnholt {
 
@@ -62,6 +61,7 @@ void Varnholt::build_row_menu() {
     connect(tree, &QWidget::customContextMenuRequested, this, &Varnholt::show_row_menu);
     tree->installEventFilter(this);
     tree->viewport()->installEventFilter(this);
+    summaries_ = new RowSummaries(fs_, *tree);
 }
 
 void Varnholt::show_row_menu(const QPoint& pos) {
@@ -98,46 +98,14 @@ bool Varnholt::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString Varnholt::row_summary(const std::string& row_id) const {
-    const auto found = summaries_.find(row_id);
-    return found == summaries_.end() ? QString() : found->second;
+    return summaries_ ? summaries_->text(row_id) : QString();
 }
 
 void Varnholt::request_summary(const std::string& row_id, const ContainerRef& container) {
-    if (summary_pending_ == row_id) return;
-    summary_pending_ = row_id;
     PathTexts texts;
     for (const PathPair& pair : PATH_PAIRS)
         texts[static_cast<std::size_t>(pair.id)] = {var(pair.source_key).utf8(), var(pair.destination_key).utf8()};
-    const int generation = summary_generation_;
-    // A verify reads every file of the container and its game folders: never on this thread.
-    summary_pool_.start([this, row_id, container, generation, texts] {
-        std::string text;
-        try {
-            const ContainerList all = list_containers(fs_, texts);
-            if (const Container* c = find_container(all, container)) text = summary_text(verify_container(fs_, all, *c));
-        } catch (const std::exception& e) {
-            text = e.what();
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, row_id, generation, text = QString::fromStdString(text)] {
-                if (generation != summary_generation_) return;  // a rescan came in between
-                summary_pending_.clear();
-                summaries_[row_id] = text;
-                // Shown only when the pointer still rests on that row.
-                const QPoint at = tree->viewport()->mapFromGlobal(QCursor::pos());
-                const QTreeWidgetItem* item = tree->itemAt(at);
-                if (item && row_id_of(*item) == row_id && tree->viewport()->underMouse())
-                    QToolTip::showText(QCursor::pos(), text, tree->viewport());
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void Varnholt::forget_summaries() {
-    summaries_.clear();
-    summary_pending_.clear();
-    ++summary_generation_;
+    summaries_->request(row_id, container, texts);
 }
 
 void Varnholt::start_verify() {
@@ -153,8 +121,7 @@ void Varnholt::start_repair() {
 }
 
 void Varnholt::run_check(const std::vector<ContainerRef>& rows, int check) {
-    is_running = true;
-    WindowJobHost host(*this);
+    JobHost& host = job_.host();
     try {
         const ContainerList all = list_containers(fs_, read_path_texts(host));
         std::vector<const Container*> chosen;
@@ -168,14 +135,13 @@ void Varnholt::run_check(const std::vector<ContainerRef>& rows, int check) {
         } else {
             LoggedRepair logged(host);
             RepairControl control;
-            control.file_step_lock = &file_step_lock_;
+            control.file_step_lock = &job_.file_step_lock();
             repair_containers(fs_, all, chosen, RepairOptions{}, logged, control);
         }
     } catch (const std::exception& e) {
         host.log(error_line("Vorgang", e.what()).text, LogLevel::error);
     }
     host.log("Vorgang abgeschlossen.", LogLevel::success);
-    end_worker(host);
 }
 
 }  // namespace varnholt

@@ -1,12 +1,8 @@
-#include <QTimer>
 #include <mutex>
-#include <thread>
 
 #include "mods/job_lock.h"
 #include "mods/link_job.h"
-#include "mods/mod_scan.h"
 #include "varnholt.h"
-#include "window_job_host.h"
 
 namespace varnholt {
 
@@ -21,62 +17,36 @@ void Varnholt::start_job(JobMode mode) {
 void Varnholt::start_worker(std::function<void(const std::vector<ContainerRef>&)> work) {
     std::vector<ContainerRef> rows = selected_containers();
     if (rows.empty()) return;
-    if (job_active_.exchange(true)) {
+    if (job_.active()) {
         log("Ein Vorgang läuft bereits.", LogLevel::warn);
         return;
     }
-    if (!lock_game_folders(rows)) {
-        job_active_ = false;
-        return;
-    }
-    // Detached: the job does not keep the process alive (see closeEvent).
-    std::thread([rows = std::move(rows), work = std::move(work)] { work(rows); }).detach();
-}
-
-void Varnholt::process(std::vector<ContainerRef> items, JobMode mode) {
-    is_running = true;
-    WindowJobHost host(*this);
-    JobControl control;
-    control.file_step_lock = &file_step_lock_;
-    run_job(fs_, host, requests_of(items, mode), control);
-    end_worker(host);
-}
-
-// The game folders of the rows' pairs, as the job will read them, held from before it plans
-// until it has ended: a job of another window or of the command line is refused meanwhile,
-// and this one is refused, with the warning that says who works there, while one of them runs.
-bool Varnholt::lock_game_folders(const std::vector<ContainerRef>& rows) {
+    // The game folders of the rows' pairs, as the job will read them, held from before it plans
+    // until it has ended: a job of another window or of the command line is refused meanwhile,
+    // and this one is refused, with the warning that says who works there, while one of them runs.
     std::vector<std::string> destinations;
     for (const ContainerRef& row : rows) destinations.push_back(var(path_pair(row.pair).destination_key).utf8());
     JobLock taken = lock_job_folders(fs_, destinations, "varnholt");
     if (taken.refusal) {
         log(taken.refusal->text, taken.refusal->level);
-        return false;
+        return;
     }
-    job_lock_ = std::move(taken.lock);
-    return true;
+    job_.start(std::move(taken.lock), [rows = std::move(rows), work = std::move(work)] { work(rows); });
 }
 
-void Varnholt::end_worker(JobHost& host) {
-    host.set_progress_value(0);
-    is_running = false;
-    on_ui_thread(this, [this] { QTimer::singleShot(200, this, [this] { refresh_all(); }); });
-    job_lock_ = {};  // let go before a new job may start
-    job_active_ = false;
+void Varnholt::process(std::vector<ContainerRef> items, JobMode mode) {
+    JobControl control;
+    control.file_step_lock = &job_.file_step_lock();
+    run_job(fs_, job_.host(), requests_of(items, mode), control);
 }
 
-bool Varnholt::job_active() const { return job_active_; }
+bool Varnholt::job_active() const { return job_.active(); }
 
 void Varnholt::closeEvent(QCloseEvent* event) {
-    if (job_active_) {
-        // The job holds this lock for the steps of one file or one folder removal, and never
-        // while it waits for this thread, so taking it waits at most for the current one: no
-        // game file is left moved aside without its link. Then the process ends without the rest.
-        std::unique_lock steps_done(file_step_lock_, std::try_to_lock);
-        if (!steps_done.owns_lock()) {
-            hooks_.waiting_for_step();
-            steps_done.lock();
-        }
+    if (job_.active()) {
+        // No game file is left moved aside without its link: the process ends once the
+        // current file's steps are done, without the rest.
+        const std::unique_lock between_files = job_.hold_between_files(hooks_.waiting_for_step);
         hooks_.exit(0);
     }
     QMainWindow::closeEvent(event);

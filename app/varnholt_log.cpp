@@ -1,10 +1,9 @@
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QThread>
 
 #include "log_line.h"
+#include "ui_thread_call.h"
 #include "varnholt.h"
 
 namespace varnholt {
@@ -12,11 +11,7 @@ namespace varnholt {
 void Varnholt::log(const std::string& msg, LogLevel level) {
     // The line, and its time, are made on the calling thread; only the widget step moves.
     const QString line = log_line(QTime::currentTime(), level, QString::fromStdString(msg));
-    if (QThread::currentThread() == thread()) {
-        append_log_line(line);
-    } else {
-        QMetaObject::invokeMethod(this, [this, line] { append_log_line(line); }, Qt::BlockingQueuedConnection);
-    }
+    on_ui_thread(this, [this, &line] { append_log_line(line); });
 }
 
 void Varnholt::append_log_line(const QString& line) {

@@ -91,8 +91,9 @@ WindowHooks bench_hooks() {
 }
 
 QTreeWidgetItem* row_of(Varnholt& window, const QString& name) {
-    for (int i = 0; i < window.tree->topLevelItemCount(); ++i)
-        if (window.tree->topLevelItem(i)->text(2) == name) return window.tree->topLevelItem(i);
+    QTreeWidget& tree = *window.widgets().tree;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        if (tree.topLevelItem(i)->text(2) == name) return tree.topLevelItem(i);
     return nullptr;
 }
 
@@ -148,10 +149,10 @@ void wait_for_rescan(Varnholt& window, const QString& name, bool active) {
     bool rescanned = false;
     wait_until([&] {
                    const QTreeWidgetItem* row = row_of(window, name);
-                   return rescanned && row && row->text(0) == state && window.tree->selectedItems().isEmpty();
+                   return rescanned && row && row->text(0) == state && window.widgets().tree->selectedItems().isEmpty();
                },
                [&](QObject* context, auto check) {
-                   QObject::connect(window.tree->model(), &QAbstractItemModel::rowsInserted, context,
+                   QObject::connect(window.widgets().tree->model(), &QAbstractItemModel::rowsInserted, context,
                                     [&rescanned, check] {
                        rescanned = true;
                        check();
@@ -210,10 +211,10 @@ int run_ui_calls(int rounds) {
     const auto window = std::make_unique<Varnholt>(native_file_system(), bench_hooks());
     window->show();
     const auto nothing = [](int) {};
-    const auto progress = [&](int i) { window->progress->setValue(10 * i); };
+    const auto progress = [&](int i) { window->widgets().progress->setValue(10 * i); };
     std::vector<double> nothing_ms, progress_ms;
     for (int round = 0; round <= rounds; ++round) {
-        window->progress->setMaximum(10 * calls);
+        window->widgets().progress->setMaximum(10 * calls);
         double tn = 0;
         double tp = 0;
         if (round % 2 == 0) {
@@ -223,7 +224,7 @@ int run_ui_calls(int rounds) {
             tp = ui_calls_ms(*window, progress, calls);
             tn = ui_calls_ms(*window, nothing, calls);
         }
-        window->progress->setValue(0);
+        window->widgets().progress->setValue(0);
         if (round == 0) continue;
         nothing_ms.push_back(tn);
         progress_ms.push_back(tp);

@@ -33,9 +33,12 @@ std::string record_path_for(const std::string& settings_path) {
 }
 
 std::string record_folder(FileSystem& fs, const std::string& record_path) {
-    const std::string full = winpath::normalise(fs.absolute(record_path));
+    const std::string full = fs.absolute(record_path);
     const std::string_view name = winpath::last_component(full);
-    return winpath::normalise(std::string_view(full).substr(0, full.size() - name.size()));
+    std::string folder = full.substr(0, full.size() - name.size());
+    // As the user would type it: no separator at its end, unless it is a root.
+    while (folder.size() > 1 && winpath::is_separator(folder.back()) && !winpath::is_root(folder)) folder.pop_back();
+    return folder;
 }
 
 RecordFile::RecordFile(FileSystem& fs, std::string path, std::string program, long process,

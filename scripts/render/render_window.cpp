@@ -2,6 +2,7 @@
 // lines, and saves it in the dark and the light palette; then, after a game update took one
 // link of "Kneeboard Charts F-16C", checks that container and saves the window with the list's
 // menu open: render_window DARK.png LIGHT.png MENU-DARK.png MENU-LIGHT.png
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -49,8 +50,8 @@ void simulate_game_update(varnholt::Varnholt& window) {
 QImage with_menu(varnholt::Varnholt& window) {
     QImage image = window.grab().toImage();
     QPainter painter(&image);
-    const QPoint at = window.mapFromGlobal(window.row_menu->pos()) * image.devicePixelRatio();
-    painter.drawPixmap(at, window.row_menu->grab());
+    const QPoint at = window.mapFromGlobal(window.widgets().row_menu->pos()) * image.devicePixelRatio();
+    painter.drawPixmap(at, window.widgets().row_menu->grab());
     return image;
 }
 
@@ -67,30 +68,32 @@ int main(int argc, char** argv) {
     window.log("Vorgang abgeschlossen.", varnholt::LogLevel::success);
     window.log("Fehler bei options.lua: Cannot rename (example)", varnholt::LogLevel::error);
     window.show();
-    if (window.tree->topLevelItemCount() > 1) window.tree->topLevelItem(1)->setSelected(true);
+    if (window.widgets().tree->topLevelItemCount() > 1) window.widgets().tree->topLevelItem(1)->setSelected(true);
 
     for (int i = 1; i <= 2; ++i) {
-        QApplication::processEvents();
+        // Past the progress bar's first frame: until then it holds its paints back.
+        wait_for([] { return false; }, 100);
         if (!save(window.grab().toImage(), argv[i])) return 1;
         window.toggle_theme();
     }
 
     simulate_game_update(window);
     window.refresh_all();
-    window.log_text->clear();
+    window.widgets().log_text->clear();
     const QString name = QStringLiteral("Kneeboard Charts F-16C");
-    if (QTreeWidgetItem* row = row_named(*window.tree, name)) row->setSelected(true);
-    window.start_verify();
+    if (QTreeWidgetItem* row = row_named(*window.widgets().tree, name)) row->setSelected(true);
+    window.widgets().row_menu->actions().at(0)->trigger();  // "🔍 Prüfen"
     wait_for([&] { return !window.job_active(); }, 20000);
     wait_for([] { return false; }, 300);  // past the rescan
     for (int i = 3; i <= 4; ++i) {
-        QTreeWidgetItem* row = row_named(*window.tree, name);
+        QTreeWidgetItem* row = row_named(*window.widgets().tree, name);
         if (!row) return 1;
         row->setSelected(true);
-        window.show_row_menu(window.tree->visualItemRect(row).center() + QPoint(40, 0));
+        QTreeWidget& tree = *window.widgets().tree;
+        tree.customContextMenuRequested(tree.visualItemRect(row).center() + QPoint(40, 0));
         wait_for([] { return false; }, 100);
         if (!save(with_menu(window), argv[i])) return 1;
-        window.row_menu->close();
+        window.widgets().row_menu->close();
         window.toggle_theme();
     }
     return 0;

@@ -37,19 +37,19 @@ TEST_F(WindowLogTest, AppendsTimedLinesAndShowsTheNewest) {
     w.log("plain");
     const QRegularExpression two_lines(
         QString::fromUtf8("^\\[\\d\\d:\\d\\d:\\d\\d\\] ✅ Vorgang abgeschlossen\\.\n\\[\\d\\d:\\d\\d:\\d\\d\\] ℹ️ plain\n$"));
-    EXPECT_TRUE(two_lines.match(w.log_text->toPlainText()).hasMatch()) << w.log_text->toPlainText().toStdString();
+    EXPECT_TRUE(two_lines.match(ui().log_text->toPlainText()).hasMatch()) << ui().log_text->toPlainText().toStdString();
 
     for (int i = 0; i < 100; ++i) w.log("line " + std::to_string(i), LogLevel::link);
-    const QScrollBar& bar = *w.log_text->verticalScrollBar();
+    const QScrollBar& bar = *ui().log_text->verticalScrollBar();
     EXPECT_GT(bar.maximum(), 0);
     EXPECT_EQ(bar.value(), bar.maximum());
 
-    const QString before = w.log_text->toPlainText();
+    const QString before = ui().log_text->toPlainText();
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-    QCoreApplication::sendEvent(w.log_text, &key);
+    QCoreApplication::sendEvent(ui().log_text, &key);
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    QCoreApplication::sendEvent(w.log_text, &del);
-    EXPECT_EQ(w.log_text->toPlainText(), before) << "the keyboard cannot edit the log";
+    QCoreApplication::sendEvent(ui().log_text, &del);
+    EXPECT_EQ(ui().log_text->toPlainText(), before) << "the keyboard cannot edit the log";
 }
 
 TEST_F(WindowLogTest, LinesFromAnotherThreadArriveInOrder) {
@@ -64,7 +64,7 @@ TEST_F(WindowLogTest, LinesFromAnotherThreadArriveInOrder) {
     worker.join();
     ASSERT_TRUE(finished) << "the worker's lines did not get in";
 
-    const QStringList lines = w.log_text->toPlainText().split('\n');
+    const QStringList lines = ui().log_text->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 21);  // the last line break ends the text
     for (int i = 0; i < 20; ++i) EXPECT_TRUE(lines[i].endsWith(QString::fromUtf8("🔗 ") + QString::number(i))) << i;
 }

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window_job_host.h"
+#include "app/ui_thread_call.h"
 
 namespace varnholt::test {
 namespace {

@@ -34,7 +34,7 @@ TEST_P(WindowAdminTest, WithoutRightsWarnsRelaunchesAndEndsBeforeBuildingAnythin
     EXPECT_EQ(fs.calls(Op::read_regular_file) > 0, c.built) << "the settings are loaded only after the test";
     if (!c.built) {
         EXPECT_EQ(warning_parent, &w);
-        EXPECT_TRUE(w.vars.empty());
+        for (const std::string_view key : PATH_KEYS) EXPECT_THROW(w.var(key), std::out_of_range) << key;
     }
 }
 

@@ -30,7 +30,7 @@ TEST_F(WindowFirstStartTest, FourEmptyEntriesShowTheFoldersFoundAndWhatToDoAndSa
                      "(Steam-Bibliothek /mnt/games/SteamLibrary)",
                      "ℹ️ Erster Schritt: „Durchsuchen“ neben einem leeren Ziel öffnet den gefundenen Ordner; bei den "
                      "beiden Quellen den Ordner wählen, in dem die Mod-Container liegen."}));
-    for (const auto& [key, value] : w.vars) EXPECT_EQ(value->text(), "") << key;
+    for (const std::string_view key : PATH_KEYS) EXPECT_EQ(w.var(key).text(), "") << key;
     EXPECT_EQ(fs.calls(Op::write_file), 0);
     EXPECT_FALSE(settings_file());
 }
@@ -47,7 +47,7 @@ TEST_F(WindowFirstStartTest, ASettingsFileWithAnyPathMeansNoSearch) {
     game_folders = {installed};
     open();
     EXPECT_EQ(searches, 0);
-    EXPECT_EQ(window->log_text->toPlainText(), "");
+    EXPECT_EQ(ui().log_text->toPlainText(), "");
 }
 
 TEST_F(WindowFirstStartTest, DurchsuchenOpensInTheFirstFolderFoundForAnEmptyDestination) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/mod_rows.h"
 #include "app/varnholt.h"
 #include "faulty_file_system.h"
 #include "fixture_tree.h"
@@ -59,6 +60,9 @@ protected:
         return *window;
     }
 
+    // The open window's widgets.
+    Varnholt::Widgets ui() const { return window->widgets(); }
+
     static void settle() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
@@ -93,15 +97,25 @@ protected:
     // Each row as "status|category|name".
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
-        for (int i = 0; i < window->tree->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = window->tree->topLevelItem(i);
+        for (int i = 0; i < ui().tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = ui().tree->topLevelItem(i);
             out.push_back((item->text(0) + "|" + item->text(1) + "|" + item->text(2)).toStdString());
         }
         return out;
     }
 
+    // The row ids ("SavedGames|MyMod") of the selected rows, in list order.
+    std::vector<std::string> selected_ids() const {
+        std::vector<std::string> ids;
+        for (int i = 0; i < ui().tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = ui().tree->topLevelItem(i);
+            if (item->isSelected()) ids.push_back(row_id_of(*item));
+        }
+        return ids;
+    }
+
     void select_all() {
-        for (int i = 0; i < window->tree->topLevelItemCount(); ++i) window->tree->topLevelItem(i)->setSelected(true);
+        for (int i = 0; i < ui().tree->topLevelItemCount(); ++i) ui().tree->topLevelItem(i)->setSelected(true);
     }
 
     // Lets the job run to its end, then through the rescan that follows it: the rescan lists
@@ -125,7 +139,7 @@ protected:
     // The log's lines without their time stamps.
     std::vector<std::string> log_lines() const {
         std::vector<std::string> lines;
-        for (const QString& line : window->log_text->toPlainText().split('\n', Qt::SkipEmptyParts))
+        for (const QString& line : ui().log_text->toPlainText().split('\n', Qt::SkipEmptyParts))
             lines.push_back(line.mid(line.indexOf("] ") + 2).toStdString());
         return lines;
     }

@@ -14,14 +14,14 @@ TEST_F(WindowJobOwnerTest, NamesTheOtherContainerWhoseLinkGoes) {
     write_settings(settings_json(dir.str("src"), dir.str("game"), "", ""));
     open();
 
-    window->tree->topLevelItem(1)->setSelected(true);
+    ui().tree->topLevelItem(1)->setSelected(true);
     window->start_link();
     finish_job();
     EXPECT_EQ(log_lines(), (Lines{"🔗 Link Mod: B", "⚠️ Überschrieben: x.lua (vorher von A)", "✅ Vorgang abgeschlossen."}));
 
     // A's own link at y.lua goes without a word; B's at x.lua stays, and is named.
-    window->log_text->clear();
-    window->tree->topLevelItem(0)->setSelected(true);
+    ui().log_text->clear();
+    ui().tree->topLevelItem(0)->setSelected(true);
     window->start_unlink();
     finish_job();
     EXPECT_EQ(log_lines(), (Lines{"🔗 Unlink Mod: A", "⚠️ Belassen: x.lua (Link von B)", "✅ Vorgang abgeschlossen."}));
@@ -30,12 +30,12 @@ TEST_F(WindowJobOwnerTest, NamesTheOtherContainerWhoseLinkGoes) {
                     "x.lua->" + dir.str("src/B/x.lua")}));
 
     // Linking A where its file is free says nothing but its start line.
-    window->log_text->clear();
-    window->tree->topLevelItem(1)->setSelected(true);
+    ui().log_text->clear();
+    ui().tree->topLevelItem(1)->setSelected(true);
     window->start_unlink();
     finish_job();
-    window->log_text->clear();
-    window->tree->topLevelItem(0)->setSelected(true);
+    ui().log_text->clear();
+    ui().tree->topLevelItem(0)->setSelected(true);
     window->start_link();
     finish_job();
     EXPECT_EQ(log_lines(), (Lines{"🔗 Link Mod: A", "✅ Vorgang abgeschlossen."}));

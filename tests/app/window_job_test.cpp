@@ -36,8 +36,8 @@ TEST_F(WindowJobTest, LinksTheSelectedRowsInOrderThenShowsThemActive) {
               (Tree{"Sub/", "Sub/y.lua->" + dir.str("src/A/Sub/y.lua"), "x.lua->" + dir.str("src/A/x.lua"),
                     "x.lua.orig=game", "z.lua->" + dir.str("src/B/z.lua")}));
     EXPECT_EQ(rows(), (std::vector<std::string>{"● AKTIV|SavedGames|A", "● AKTIV|SavedGames|B"}));
-    EXPECT_TRUE(window->tree->selectedItems().isEmpty());
-    EXPECT_FALSE(window->is_running);
+    EXPECT_TRUE(ui().tree->selectedItems().isEmpty());
+    EXPECT_FALSE(window->running_flag());
 
     select_all();
     button("⏹ DEAKTIVIEREN").click();
@@ -53,11 +53,11 @@ TEST_F(WindowJobTest, ProgressMovesEveryTenthFileAndRestsAtZero) {
     lay_out(many);
     open();
     std::vector<int> values;
-    QObject::connect(window->progress, &QProgressBar::valueChanged, [&values](int v) { values.push_back(v); });
-    window->tree->topLevelItem(2)->setSelected(true);
+    QObject::connect(ui().progress, &QProgressBar::valueChanged, [&values](int v) { values.push_back(v); });
+    ui().tree->topLevelItem(2)->setSelected(true);
     window->start_link();
     finish_job();
-    EXPECT_EQ(window->progress->maximum(), 25);
+    EXPECT_EQ(ui().progress->maximum(), 25);
     EXPECT_EQ(values, (std::vector<int>{10, 20, 0}));
 }
 
@@ -72,9 +72,9 @@ TEST_F(WindowJobTest, FilesAddedAfterPlanningRaiseTheMaximumWithTheValue) {
         for (int i = 0; i < 18; ++i) std::ofstream(dir.path() / "src/Many/Sub" / ("g" + std::to_string(i)));
     });
     std::vector<std::pair<int, int>> shown;  // value and maximum at each change of the value
-    QObject::connect(window->progress, &QProgressBar::valueChanged,
-                     [&](int v) { shown.emplace_back(v, window->progress->maximum()); });
-    window->tree->topLevelItem(2)->setSelected(true);
+    QObject::connect(ui().progress, &QProgressBar::valueChanged,
+                     [&](int v) { shown.emplace_back(v, ui().progress->maximum()); });
+    ui().tree->topLevelItem(2)->setSelected(true);
     window->start_link();
     finish_job();
     EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{10, 10}, {20, 20}, {0, 20}}));
@@ -86,7 +86,7 @@ TEST_F(WindowJobTest, NoSelectionStartsNothingAndASecondStartIsRefused) {
     window->start_link();
     window->start_unlink();
     EXPECT_FALSE(window->job_active());
-    EXPECT_TRUE(window->log_text->toPlainText().isEmpty());
+    EXPECT_TRUE(ui().log_text->toPlainText().isEmpty());
 
     select_all();
     // The worker waits for this thread before it reads the paths, so the first job is
@@ -128,7 +128,7 @@ TEST_F(WindowJobTest, ClosingDuringAJobFinishesTheCurrentFileFirst) {
     };
     window = std::make_unique<Varnholt>(fs, h);
     window->show();
-    window->tree->topLevelItem(0)->setSelected(true);
+    ui().tree->topLevelItem(0)->setSelected(true);
     window->start_link();
     ASSERT_TRUE(wait_until([&] {
         const std::lock_guard lock(mutex);

@@ -47,41 +47,42 @@ TEST_F(WindowLayoutTest, ShowsTheSixBlocksTopToBottomWithTheirTexts) {
     }
 
     const QStringList headings{"STATUS", "KATEGORIE", "MOD-CONTAINER"};
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(w.tree->headerItem()->text(c), headings[c]);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ui().tree->headerItem()->text(c), headings[c]);
 
     QPushButton& link = button("▶ AKTIVIEREN");
     QPushButton& unlink = button("⏹ DEAKTIVIEREN");
-    EXPECT_EQ(w.btn_theme->text(), "☀️ Light Mode");
-    EXPECT_EQ(w.btn_refresh->text(), "🔄 REFRESH");
-    for (QPushButton* b : {&link, &unlink, w.btn_theme, w.btn_refresh}) {
+    EXPECT_EQ(ui().btn_theme->text(), "☀️ Light Mode");
+    EXPECT_EQ(ui().btn_refresh->text(), "🔄 REFRESH");
+    for (QPushButton* b : {&link, &unlink, ui().btn_theme, ui().btn_refresh}) {
         EXPECT_TRUE(b->isFlat());
         EXPECT_EQ(b->accessibleName(), b->text());
     }
     EXPECT_TRUE(link.font().bold());
     EXPECT_EQ(link.font().pointSize(), 10);
-    EXPECT_EQ(w.tree->accessibleName(), "Mod-Container");
-    EXPECT_EQ(w.progress->accessibleName(), "Fortschritt");
-    EXPECT_EQ(w.log_text->accessibleName(), "Protokoll");
-    EXPECT_FALSE(w.progress->isTextVisible());
-    EXPECT_EQ(w.progress->value(), 0);
+    EXPECT_EQ(ui().tree->accessibleName(), "Mod-Container");
+    EXPECT_EQ(ui().progress->accessibleName(), "Fortschritt");
+    EXPECT_EQ(ui().log_text->accessibleName(), "Protokoll");
+    EXPECT_FALSE(ui().progress->isTextVisible());
+    EXPECT_EQ(ui().progress->value(), 0);
 
     // Top to bottom, each spanning the width between its margins.
-    const std::vector<const QWidget*> blocks{w.btn_theme, path_block, w.tree, w.progress, &link, w.log_text};
+    const std::vector<const QWidget*> blocks{ui().btn_theme, path_block, ui().tree,
+                                             ui().progress, &link, ui().log_text};
     for (std::size_t i = 1; i < blocks.size(); ++i)
         EXPECT_LT(top_of(*blocks[i - 1], w), top_of(*blocks[i], w)) << i;
     EXPECT_EQ(path_block->geometry().width(), 1150 - 30);
-    EXPECT_EQ(w.progress->width(), 1150 - 30);
-    EXPECT_EQ(w.log_text->width(), 1150 - 30);
-    EXPECT_EQ(w.btn_theme->mapTo(&w, QPoint(w.btn_theme->width(), 0)).x(), 1150 - 15);
+    EXPECT_EQ(ui().progress->width(), 1150 - 30);
+    EXPECT_EQ(ui().log_text->width(), 1150 - 30);
+    EXPECT_EQ(ui().btn_theme->mapTo(&w, QPoint(ui().btn_theme->width(), 0)).x(), 1150 - 15);
     EXPECT_LT(link.mapTo(&w, QPoint(0, 0)).x(), unlink.mapTo(&w, QPoint(0, 0)).x());
-    EXPECT_GT(w.btn_refresh->mapTo(&w, QPoint(0, 0)).x(), unlink.mapTo(&w, QPoint(unlink.width(), 0)).x());
+    EXPECT_GT(ui().btn_refresh->mapTo(&w, QPoint(0, 0)).x(), unlink.mapTo(&w, QPoint(unlink.width(), 0)).x());
 }
 
 TEST_F(WindowLayoutTest, ExtraHeightGoesToTheListAndExtraWidthToTheEntries) {
     Varnholt& w = open();
     QLineEdit& first = entry(labels[0]);
     const auto sizes = [&] {
-        return std::vector<QSize>{w.tree->size(), w.log_text->size(), w.progress->size(), first.size(),
+        return std::vector<QSize>{ui().tree->size(), ui().log_text->size(), ui().progress->size(), first.size(),
                                   button("Durchsuchen").size(), w.findChild<QLabel*>()->size()};
     };
     const std::vector<QSize> before = sizes();
@@ -98,20 +99,20 @@ TEST_F(WindowLayoutTest, ExtraHeightGoesToTheListAndExtraWidthToTheEntries) {
 
 TEST_F(WindowLayoutTest, ColumnsShareEveryChangeOfWidthEqually) {
     Varnholt& w = open();
-    QHeaderView& header = *w.tree->header();
+    QHeaderView& header = *ui().tree->header();
     const auto widths = [&] {
         return std::vector<int>{header.sectionSize(0), header.sectionSize(1), header.sectionSize(2)};
     };
-    EXPECT_FALSE(w.tree->rootIsDecorated());
-    EXPECT_EQ(w.tree->columnCount(), 3);
-    EXPECT_EQ(w.tree->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_FALSE(ui().tree->rootIsDecorated());
+    EXPECT_EQ(ui().tree->columnCount(), 3);
+    EXPECT_EQ(ui().tree->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_FALSE(header.sectionsClickable());
     EXPECT_EQ(header.defaultAlignment(), Qt::AlignCenter);
     EXPECT_EQ(header.minimumSectionSize(), 20);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(header.sectionResizeMode(c), QHeaderView::Interactive);
 
     // At the start size the list is wider than 120 + 150 + 500: each column got a third of the rest.
-    const int viewport = w.tree->viewport()->width();
+    const int viewport = ui().tree->viewport()->width();
     ASSERT_GT(viewport, 770);
     std::vector<int> start = widths();
     EXPECT_EQ(start[0] + start[1] + start[2], viewport);
@@ -130,8 +131,8 @@ TEST_F(WindowLayoutTest, ColumnsShareEveryChangeOfWidthEqually) {
 }
 
 TEST_F(WindowLayoutTest, LogAreaIsEightLinesOfMonospaceWithoutScrollBar) {
-    Varnholt& w = open();
-    QPlainTextEdit& log = *w.log_text;
+    open();
+    QPlainTextEdit& log = *ui().log_text;
     EXPECT_TRUE(log.isReadOnly());
     EXPECT_EQ(log.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(log.lineWrapMode(), QPlainTextEdit::WidgetWidth);

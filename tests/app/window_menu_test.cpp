@@ -3,6 +3,9 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "window_fixture.h"
 
@@ -25,11 +28,20 @@ protected:
         open();
     }
 
-    void select(int row) { window->tree->topLevelItem(row)->setSelected(true); }
+    void select(int row) { ui().tree->topLevelItem(row)->setSelected(true); }
+
+    // The list's menu as the user opens it, at `pos` in the list's viewport.
+    void open_menu(const QPoint& pos) { ui().tree->customContextMenuRequested(pos); }
+
+    QAction& menu_entry(const QString& text) const {
+        for (QAction* action : ui().row_menu->actions())
+            if (action->text() == text) return *action;
+        throw std::runtime_error("no menu entry " + text.toStdString());
+    }
 
     // Runs one menu entry over the selection to its end.
-    void run(void (Varnholt::*menu_entry)()) {
-        (window.get()->*menu_entry)();
+    void run(const QString& entry) {
+        menu_entry(entry).trigger();
         finish_job();
     }
 
@@ -38,26 +50,26 @@ protected:
 
 TEST_F(WindowMenuTest, EntriesAreNamedAndNeedASelection) {
     lay_out();
-    window->show_row_menu({5, 5});
-    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(window->row_menu);
+    open_menu({5, 5});
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(ui().row_menu);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->childCount(), 3);
     const QStringList texts{"🔍 Prüfen", "👁 Vorschau", "🔧 Reparieren"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(window->row_menu->actions().at(i)->text(), texts.at(i));
+        EXPECT_EQ(ui().row_menu->actions().at(i)->text(), texts.at(i));
         EXPECT_EQ(menu->child(i)->text(QAccessible::Name), texts.at(i));
-        EXPECT_FALSE(window->row_menu->actions().at(i)->isEnabled());
+        EXPECT_FALSE(ui().row_menu->actions().at(i)->isEnabled());
     }
-    window->row_menu->close();
+    ui().row_menu->close();
 
     // Shift+F10 on the list opens it too, now with a selection.
     select(0);
     QKeyEvent shift_f10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
-    QCoreApplication::sendEvent(window->tree, &shift_f10);
-    EXPECT_TRUE(window->row_menu->isVisible());
-    ASSERT_EQ(window->row_menu->actions().size(), 3);
-    for (QAction* action : window->row_menu->actions()) EXPECT_TRUE(action->isEnabled());
-    window->row_menu->close();
+    QCoreApplication::sendEvent(ui().tree, &shift_f10);
+    EXPECT_TRUE(ui().row_menu->isVisible());
+    ASSERT_EQ(ui().row_menu->actions().size(), 3);
+    for (QAction* action : ui().row_menu->actions()) EXPECT_TRUE(action->isEnabled());
+    ui().row_menu->close();
 }
 
 TEST_F(WindowMenuTest, VerifyNamesEveryProblemAndChangesNothing) {
@@ -65,7 +77,7 @@ TEST_F(WindowMenuTest, VerifyNamesEveryProblemAndChangesNothing) {
     const Tree before = game();
     select(0);
     select(1);
-    run(&Varnholt::start_verify);
+    run("🔍 Prüfen");
     // B counts as active, since its w.lua is a link (A's): so every file of it should be linked.
     EXPECT_EQ(log_lines(), (Lines{"⚠️ A: 2 von 4 Dateien verlinkt",
                                   "⚠️ x.lua: eine Datei steht an Stelle des Links, Backup daneben",
@@ -79,7 +91,7 @@ TEST_F(WindowMenuTest, VerifyShowsTwentyProblemsAndCountsTheRest) {
     for (int i = 0; i < 23; ++i) many.push_back("src/A/m" + std::to_string(i / 10) + std::to_string(i % 10) + "=A");
     lay_out(many);
     select(0);
-    run(&Varnholt::start_verify);
+    run("🔍 Prüfen");
     const Lines lines = log_lines();
     ASSERT_EQ(lines.size(), 1u + 20u + 1u + 1u);
     EXPECT_EQ(lines.front(), "⚠️ A: 2 von 27 Dateien verlinkt");
@@ -90,7 +102,7 @@ TEST_F(WindowMenuTest, PreviewNamesWhatAnActivationWouldPushAsideAndChangesNothi
     lay_out();
     const Tree before = game();
     select(1);
-    run(&Varnholt::start_preview);
+    run("👁 Vorschau");
     EXPECT_EQ(log_lines(), (Lines{"⚠️ B: w.lua (ersetzt den Link von A)", "ℹ️ B: v.lua (die Spieldatei würde zum Backup)",
                                   "ℹ️ Vorschau: 2 Dateien würden verlinkt, 1 Spieldateien beiseitegelegt, 1 Links "
                                   "anderer Container ersetzt, 0 übersprungen; nichts wurde geändert.",
@@ -101,7 +113,7 @@ TEST_F(WindowMenuTest, PreviewNamesWhatAnActivationWouldPushAsideAndChangesNothi
 TEST_F(WindowMenuTest, RepairMendsWhatItCanAndSaysWhatItLeft) {
     lay_out();
     select(0);
-    run(&Varnholt::start_repair);
+    run("🔧 Reparieren");
     EXPECT_EQ(log_lines(), (Lines{"⚠️ A: x.lua belassen (eine Datei steht an Stelle des Links, Backup daneben; die "
                                   "Reparatur würde dabei etwas löschen oder überschreiben)",
                                   "ℹ️ A: z.lua: verlinkt", "⚠️ A: 1 repariert, 1 belassen", "✅ Vorgang abgeschlossen."}));
@@ -110,9 +122,9 @@ TEST_F(WindowMenuTest, RepairMendsWhatItCanAndSaysWhatItLeft) {
                             "z.lua->" + dir.str("src/A/z.lua")}));
 
     // A second check agrees.
-    window->log_text->clear();
+    ui().log_text->clear();
     select(0);
-    run(&Varnholt::start_verify);
+    run("🔍 Prüfen");
     EXPECT_EQ(log_lines(), (Lines{"⚠️ A: 3 von 4 Dateien verlinkt",
                                   "⚠️ x.lua: eine Datei steht an Stelle des Links, Backup daneben",
                                   "✅ Vorgang abgeschlossen."}));
@@ -123,8 +135,8 @@ TEST_F(WindowMenuTest, ASecondStartWhileOneRunsIsRefused) {
     select(0);
     // The worker waits for this thread before it reads the paths, so the first is still
     // running when the second comes.
-    window->start_verify();
-    window->start_repair();
+    menu_entry("🔍 Prüfen").trigger();
+    menu_entry("🔧 Reparieren").trigger();
     window->start_link();
     finish_job();
     const Lines lines = log_lines();
@@ -137,14 +149,33 @@ TEST_F(WindowMenuTest, ASecondStartWhileOneRunsIsRefused) {
 TEST_F(WindowMenuTest, TooltipShowsTheSummaryOnceComputedAndIsDroppedAtARescan) {
     lay_out();
     const std::string id = "SavedGames|A";
-    const QRect row = window->tree->visualItemRect(window->tree->topLevelItem(0));
-    QHelpEvent ask(QEvent::ToolTip, row.center(), window->tree->viewport()->mapToGlobal(row.center()));
-    QCoreApplication::sendEvent(window->tree->viewport(), &ask);
+    const QRect row = ui().tree->visualItemRect(ui().tree->topLevelItem(0));
+    QHelpEvent ask(QEvent::ToolTip, row.center(), ui().tree->viewport()->mapToGlobal(row.center()));
+    QCoreApplication::sendEvent(ui().tree->viewport(), &ask);
     ASSERT_TRUE(wait_until([&] { return !window->row_summary(id).isEmpty(); })) << "no summary";
     EXPECT_EQ(window->row_summary(id).toStdString(),
               "2 von 4 Dateien verlinkt\n1 × Link fehlt\n1 × eine Datei steht an Stelle des Links");
     window->refresh_all();
     EXPECT_TRUE(window->row_summary(id).isEmpty());
+}
+
+TEST_F(WindowMenuTest, TheWindowGoingWaitsForASummaryUnderWay) {
+    lay_out();
+    // The summary is held for a while at its first listing, on its own thread.
+    const std::thread::id ui_thread = std::this_thread::get_id();
+    std::atomic<bool> entered{false};
+    std::atomic<bool> left{false};
+    fs.before(FaultyFileSystem::Op::list_dir, [&](const std::string&) {
+        if (std::this_thread::get_id() == ui_thread || entered.exchange(true)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        left = true;
+    });
+    const QRect row = ui().tree->visualItemRect(ui().tree->topLevelItem(0));
+    QHelpEvent ask(QEvent::ToolTip, row.center(), ui().tree->viewport()->mapToGlobal(row.center()));
+    QCoreApplication::sendEvent(ui().tree->viewport(), &ask);
+    ASSERT_TRUE(wait_until([&] { return entered.load(); })) << "no summary under way";
+    window.reset();
+    EXPECT_TRUE(left) << "the window went before the summary's worker was done";
 }
 
 }  // namespace

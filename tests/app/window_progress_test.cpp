@@ -27,16 +27,16 @@ class WindowProgressTest : public WindowTest {};
 
 TEST_F(WindowProgressTest, TheValueIsThereAtOnceAndTheScreenShowsTheOneHeld) {
     open();
-    PaintedValue painted(*window->progress);
+    PaintedValue painted(*ui().progress);
     // A burst faster than frames, as a job makes them: each value is there at once, and the
     // last one, held, reaches the screen.
     for (int v = 1; v <= 100; ++v) {
-        window->progress->setValue(v);
-        ASSERT_EQ(window->progress->value(), v);
+        ui().progress->setValue(v);
+        ASSERT_EQ(ui().progress->value(), v);
     }
     EXPECT_TRUE(wait_until([&] { return painted.last == 100; })) << "the screen shows " << painted.last.value_or(-1);
     // A single change later is shown too: no hold is left behind.
-    window->progress->setValue(40);
+    ui().progress->setValue(40);
     EXPECT_TRUE(wait_until([&] { return painted.last == 40; })) << "the screen shows " << painted.last.value_or(-1);
 }
 
@@ -46,11 +46,11 @@ TEST_F(WindowProgressTest, AfterAJobTheScreenShowsTheBarAtRest) {
     write_tree(dir.path(), tree);
     write_settings(settings_json(dir.str("src"), dir.str("game"), "", ""));
     open();
-    PaintedValue painted(*window->progress);
-    window->tree->topLevelItem(0)->setSelected(true);
+    PaintedValue painted(*ui().progress);
+    ui().tree->topLevelItem(0)->setSelected(true);
     window->start_link();
     finish_job();
-    EXPECT_EQ(window->progress->value(), 0);
+    EXPECT_EQ(ui().progress->value(), 0);
     EXPECT_TRUE(wait_until([&] { return painted.last == 0; })) << "the screen shows " << painted.last.value_or(-1);
 }
 

@@ -56,7 +56,7 @@ TEST_P(WindowScanTest, ListsBothPairsInOrderWithTheirStates) {
     Varnholt& w = open();
     for (std::size_t i = 0; i < 4; ++i) {
         const std::string& t = c.texts[i];
-        w.vars[i].second->set_text(QString::fromStdString(t.starts_with('@') ? dir.str(t.substr(1)) : t));
+        w.var(PATH_KEYS[i]).set_text(QString::fromStdString(t.starts_with('@') ? dir.str(t.substr(1)) : t));
     }
     w.refresh_all();
     EXPECT_EQ(rows(), c.rows) << c.what;
@@ -78,8 +78,8 @@ TEST_F(WindowTest, RowsCarryTheirIdTagAndHeight) {
     write_settings(settings_json("", "", dir.str("root"), dir.str("game_root")));
     Varnholt& w = open();
     ASSERT_EQ(rows(), root_rows);
-    QTreeWidgetItem& free = *w.tree->topLevelItem(0);
-    QTreeWidgetItem& active = *w.tree->topLevelItem(1);
+    QTreeWidgetItem& free = *ui().tree->topLevelItem(0);
+    QTreeWidgetItem& active = *ui().tree->topLevelItem(1);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(free.foreground(c).color(), QColor("#95a5a6")) << c;
         EXPECT_FALSE(free.data(c, Qt::FontRole).isValid()) << "the list's own font";
@@ -88,14 +88,14 @@ TEST_F(WindowTest, RowsCarryTheirIdTagAndHeight) {
         EXPECT_EQ(active.font(c).pointSize(), 10);
     }
     EXPECT_EQ(free.textAlignment(0), Qt::AlignCenter);
-    EXPECT_EQ(w.tree->visualItemRect(&free).height(), 28);
+    EXPECT_EQ(ui().tree->visualItemRect(&free).height(), 28);
 
     active.setSelected(true);
     free.setSelected(true);
-    EXPECT_EQ(w.selected_row_ids(), (std::vector<std::string>{"DCS Root|Empty", "DCS Root|Shader"}));
+    EXPECT_EQ(selected_ids(), (std::vector<std::string>{"DCS Root|Empty", "DCS Root|Shader"}));
     w.refresh_all();
-    EXPECT_TRUE(w.tree->selectedItems().isEmpty()) << "no row selected after a rescan";
-    EXPECT_TRUE(w.selected_row_ids().empty());
+    EXPECT_TRUE(ui().tree->selectedItems().isEmpty()) << "no row selected after a rescan";
+    EXPECT_TRUE(selected_ids().empty());
 }
 
 TEST_F(WindowTest, RefreshWhileAJobRunsChangesNothing) {
@@ -103,13 +103,13 @@ TEST_F(WindowTest, RefreshWhileAJobRunsChangesNothing) {
     write_settings(settings_json("", "", dir.str("root"), "D:\\\\Game"));
     Varnholt& w = open();
     write_tree(dir.path(), {"root/B/b.lua"});
-    w.tree->topLevelItem(0)->setSelected(true);
-    w.is_running = true;
-    w.btn_refresh->click();
+    ui().tree->topLevelItem(0)->setSelected(true);
+    w.running_flag() = true;
+    ui().btn_refresh->click();
     EXPECT_EQ(rows(), (Rows{"○ BEREIT|DCS Root|A"}));
-    EXPECT_EQ(w.selected_row_ids(), (std::vector<std::string>{"DCS Root|A"}));
-    w.is_running = false;
-    w.btn_refresh->click();
+    EXPECT_EQ(selected_ids(), (std::vector<std::string>{"DCS Root|A"}));
+    w.running_flag() = false;
+    ui().btn_refresh->click();
     EXPECT_EQ(rows(), (Rows{"○ BEREIT|DCS Root|A", "○ BEREIT|DCS Root|B"}));
 }
 
@@ -132,14 +132,14 @@ TEST_F(WindowTest, ScrollBarFollowsTheListBothWays) {
     for (QScrollBar* b : w.findChildren<QScrollBar*>())
         if (b->isVisible() && b->orientation() == Qt::Vertical) bar = b;
     ASSERT_NE(bar, nullptr);
-    QScrollBar& inner = *w.tree->verticalScrollBar();
+    QScrollBar& inner = *ui().tree->verticalScrollBar();
     ASSERT_GT(inner.maximum(), 0);
     EXPECT_EQ(bar->maximum(), inner.maximum());
     EXPECT_EQ(bar->pageStep(), inner.pageStep());
 
     bar->setValue(bar->maximum());
     EXPECT_EQ(inner.value(), inner.maximum()) << "the bar scrolls the list";
-    w.tree->scrollToTop();
+    ui().tree->scrollToTop();
     EXPECT_EQ(bar->value(), 0) << "the bar shows where the list is";
 }
 

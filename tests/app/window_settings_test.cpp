@@ -22,9 +22,9 @@ using WindowSettingsTest = WindowTest;
 
 TEST_F(WindowSettingsTest, StartsEmptyAndWritesNothingWithoutAFile) {
     Varnholt& w = open();
-    ASSERT_EQ(w.vars.size(), 4U);
-    for (const auto& [key, value] : w.vars) EXPECT_EQ(value->text(), "") << key;
-    EXPECT_EQ(w.tree->topLevelItemCount(), 0);
+    ASSERT_EQ(w.findChildren<QLineEdit*>().size(), 4);
+    for (const std::string_view key : PATH_KEYS) EXPECT_EQ(w.var(key).text(), "") << key;
+    EXPECT_EQ(ui().tree->topLevelItemCount(), 0);
     EXPECT_EQ(log_lines().size(), 1U) << "only the first start's hint";
     EXPECT_EQ(fs.calls(Op::replace_file), 0);
     EXPECT_FALSE(settings_file());
@@ -55,8 +55,8 @@ TEST_F(WindowSettingsTest, TypingSavesAfterEveryCharacterAndDoesNotRescan) {
     entry(src_sg_label).clear();
     type(entry(src_sg_label), QString::fromStdString(dir.str("src")));
     EXPECT_EQ(w.var("src_sg").utf8(), dir.str("src"));
-    EXPECT_EQ(w.tree->topLevelItemCount(), 0) << "typing does not rescan";
-    w.btn_refresh->click();
+    EXPECT_EQ(ui().tree->topLevelItemCount(), 0) << "typing does not rescan";
+    ui().btn_refresh->click();
     EXPECT_EQ(rows(), (std::vector<std::string>{"○ BEREIT|SavedGames|Mod"}));
 }
 
@@ -76,7 +76,7 @@ TEST_F(WindowSettingsTest, ChosenFolderIsNormalisedSavedAndRescanned) {
     // The list is rescanned at once: the fourth row's folder completes the second pair.
     write_tree(dir.path(), {"root/Shader/x.fx", "game/"});
     w.var("src_root").set_text(QString::fromStdString(dir.str("root")));
-    EXPECT_EQ(w.tree->topLevelItemCount(), 0);
+    EXPECT_EQ(ui().tree->topLevelItemCount(), 0);
     chosen = QString::fromStdString(dir.str("game"));
     buttons("Durchsuchen").at(3)->click();
     EXPECT_EQ(w.var("dst_root").utf8(), winpath::normalise(dir.str("game")));
@@ -101,7 +101,7 @@ TEST_F(WindowSettingsTest, FailedWriteKeepsTheTextAndTheNextChangeWritesAgain) {
     Varnholt& w = open();
     type(entry(src_sg_label), "D");
     EXPECT_EQ(w.var("src_sg").text(), "D");
-    EXPECT_EQ(w.paths.text("src_sg"), "D");
+    EXPECT_EQ(w.settings().text("src_sg"), "D");
     EXPECT_FALSE(settings_file());
     type(entry(src_sg_label), "E");
     EXPECT_EQ(settings_file(), settings_json("DE", "", "", ""));

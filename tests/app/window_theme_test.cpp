@@ -29,42 +29,42 @@ using WindowThemeTest = WindowTest;
 
 TEST_F(WindowThemeTest, StartsDarkAndEachPressSwitches) {
     Varnholt& w = open();
-    EXPECT_TRUE(w.dark_mode);
-    EXPECT_EQ(w.btn_theme->text(), "☀️ Light Mode");
-    w.btn_theme->click();
-    EXPECT_FALSE(w.dark_mode);
-    EXPECT_EQ(w.btn_theme->text(), "🌙 Dark Mode");
-    EXPECT_EQ(w.btn_theme->accessibleName(), "🌙 Dark Mode");
-    w.btn_theme->click();
-    EXPECT_TRUE(w.dark_mode);
-    EXPECT_EQ(w.btn_theme->text(), "☀️ Light Mode");
+    EXPECT_TRUE(w.in_dark_mode());
+    EXPECT_EQ(ui().btn_theme->text(), "☀️ Light Mode");
+    ui().btn_theme->click();
+    EXPECT_FALSE(w.in_dark_mode());
+    EXPECT_EQ(ui().btn_theme->text(), "🌙 Dark Mode");
+    EXPECT_EQ(ui().btn_theme->accessibleName(), "🌙 Dark Mode");
+    ui().btn_theme->click();
+    EXPECT_TRUE(w.in_dark_mode());
+    EXPECT_EQ(ui().btn_theme->text(), "☀️ Light Mode");
 
-    w.btn_theme->click();
+    ui().btn_theme->click();
     open();  // a new start
-    EXPECT_TRUE(window->dark_mode);
-    EXPECT_EQ(window->btn_theme->text(), "☀️ Light Mode");
+    EXPECT_TRUE(window->in_dark_mode());
+    EXPECT_EQ(ui().btn_theme->text(), "☀️ Light Mode");
 }
 
 TEST_F(WindowThemeTest, PalettesColourExactlyTheirWidgets) {
     write_tree(dir.path(), {"root/A/a.lua", "root/B/b.lua"});
     write_settings(settings_json("", "", dir.str("root"), "D:\\\\Game"));
     Varnholt& w = open();
-    w.tree->topLevelItem(0)->setSelected(true);
+    ui().tree->topLevelItem(0)->setSelected(true);
     auto& path_block = *w.findChild<QGroupBox*>();
     auto& label = *w.findChild<QLabel*>();
-    auto& top_bar = *w.btn_theme->parentWidget();
+    auto& top_bar = *ui().btn_theme->parentWidget();
     QScrollBar* scroll = nullptr;
     for (QScrollBar* b : w.findChildren<QScrollBar*>())
         if (b->isVisible()) scroll = b;
     ASSERT_NE(scroll, nullptr);
 
     // Everything the palettes leave alone, as Fusion draws it.
-    QWidget* selected_row = w.tree->viewport();
-    const QRect row = w.tree->visualItemRect(w.tree->topLevelItem(0));
+    QWidget* selected_row = ui().tree->viewport();
+    const QRect row = ui().tree->visualItemRect(ui().tree->topLevelItem(0));
     const auto untouched = [&] {
         std::vector<QImage> images;
         for (QWidget* x : std::initializer_list<QWidget*>{&entry("📂 Quelle (Root Mods):"), &button("Durchsuchen"),
-                                                         scroll, w.progress, &button("▶ AKTIVIEREN"),
+                                                         scroll, ui().progress, &button("▶ AKTIVIEREN"),
                                                          &button("⏹ DEAKTIVIEREN")})
             images.push_back(x->grab().toImage());
         images.push_back(selected_row->grab(QRect(row.left(), row.top(), 20, row.height())).toImage());
@@ -85,13 +85,13 @@ TEST_F(WindowThemeTest, PalettesColourExactlyTheirWidgets) {
         EXPECT_EQ(text_colour(path_block), QColor(p.labelframe));
         EXPECT_EQ(pixel(label, QPoint(label.width() - 1, 0)), QColor(p.bg)) << "label";
         EXPECT_EQ(text_colour(label), QColor(p.fg));
-        EXPECT_EQ(corner(*w.tree->viewport()), QColor(p.tree_bg)) << "list's empty area";
-        EXPECT_EQ(w.tree->palette().color(QPalette::Text), QColor(p.tree_fg));
-        EXPECT_EQ(w.tree->header()->palette().color(QPalette::Button), QColor(p.btn_refresh));
-        EXPECT_EQ(w.tree->header()->palette().color(QPalette::ButtonText), QColor(p.fg));
-        EXPECT_EQ(corner(*w.log_text->viewport()), QColor(p.log_bg)) << "log area";
-        EXPECT_EQ(w.log_text->palette().color(QPalette::Text), QColor(p.fg));
-        for (QPushButton* b : {w.btn_theme, w.btn_refresh}) {
+        EXPECT_EQ(corner(*ui().tree->viewport()), QColor(p.tree_bg)) << "list's empty area";
+        EXPECT_EQ(ui().tree->palette().color(QPalette::Text), QColor(p.tree_fg));
+        EXPECT_EQ(ui().tree->header()->palette().color(QPalette::Button), QColor(p.btn_refresh));
+        EXPECT_EQ(ui().tree->header()->palette().color(QPalette::ButtonText), QColor(p.fg));
+        EXPECT_EQ(corner(*ui().log_text->viewport()), QColor(p.log_bg)) << "log area";
+        EXPECT_EQ(ui().log_text->palette().color(QPalette::Text), QColor(p.fg));
+        for (QPushButton* b : {ui().btn_theme, ui().btn_refresh}) {
             EXPECT_EQ(pixel(*b, QPoint(2, 2)), QColor(p.btn_refresh)) << b->text().toStdString();
             EXPECT_EQ(text_colour(*b), QColor(p.fg));
         }
@@ -99,7 +99,7 @@ TEST_F(WindowThemeTest, PalettesColourExactlyTheirWidgets) {
     }
 
     w.toggle_theme();  // light again
-    EXPECT_FALSE(w.dark_mode);
+    EXPECT_FALSE(w.in_dark_mode());
     const std::vector<QImage> light_untouched = untouched();
     for (std::size_t i = 0; i < dark_untouched.size(); ++i) EXPECT_EQ(dark_untouched[i], light_untouched[i]) << i;
 }

@@ -116,15 +116,16 @@ protected:
     }
 
     QTreeWidgetItem* row_named(const QString& name) const {
-        for (int i = 0; i < window_->tree->topLevelItemCount(); ++i)
-            if (window_->tree->topLevelItem(i)->text(2) == name) return window_->tree->topLevelItem(i);
+        QTreeWidget& tree = *window_->widgets().tree;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            if (tree.topLevelItem(i)->text(2) == name) return tree.topLevelItem(i);
         return nullptr;
     }
 
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
-        for (int i = 0; i < window_->tree->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = window_->tree->topLevelItem(i);
+        for (int i = 0; i < window_->widgets().tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = window_->widgets().tree->topLevelItem(i);
             out.push_back((item->text(1) + "|" + item->text(2)).toStdString());
         }
         return out;
@@ -164,8 +165,8 @@ TEST_F(WindowSmoke, ListsTheSampleContainers) {
                           "DCS Root|Clear Water Shader", "DCS Root|Quiet Menu Music"}));
     // Whether the sample's links show as active depends on how the system reports them:
     // Wine follows Unix links as if they were the files themselves.
-    for (int i = 0; i < window_->tree->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = window_->tree->topLevelItem(i);
+    for (int i = 0; i < window_->widgets().tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = window_->widgets().tree->topLevelItem(i);
         std::printf("  %s  %s\n", item->text(0).toStdString().c_str(), item->text(2).toStdString().c_str());
     }
 }
@@ -201,7 +202,7 @@ TEST_F(WindowSmoke, DrawsInTheFacesItNames) {
         const char* face;
     } cases[] = {{w.findChild<QGroupBox*>(), "Segoe UI"},
                  {&button(QStringLiteral("▶ AKTIVIEREN")), "Arial"},
-                 {w.log_text, "Consolas"}};
+                 {w.widgets().log_text, "Consolas"}};
     for (const auto& c : cases) {
         ASSERT_NE(c.widget, nullptr) << c.face;
         EXPECT_EQ(QFontInfo(c.widget->font()).family(), QString::fromLatin1(c.face));
@@ -247,21 +248,22 @@ TEST_F(WindowSmoke, TypingWritesTheSettingsFileExactly) {
 TEST_F(WindowSmoke, ThemeButtonSwitchesPalettes) {
     Varnholt& w = open();
     const QPoint corner(w.width() - 3, w.height() - 3);
-    const QPoint log_inside = w.log_text->mapTo(&w, QPoint(w.log_text->width() - 4, 4));
-    EXPECT_EQ(w.btn_theme->text(), "☀️ Light Mode");
+    const QPlainTextEdit& log = *w.widgets().log_text;
+    const QPoint log_inside = log.mapTo(&w, QPoint(log.width() - 4, 4));
+    EXPECT_EQ(w.widgets().btn_theme->text(), "☀️ Light Mode");
     EXPECT_EQ(pixel(corner), QColor("#1a1a1a"));
     EXPECT_EQ(pixel(log_inside), QColor("#121212"));
 
-    w.btn_theme->click();
+    w.widgets().btn_theme->click();
     settle();
-    EXPECT_FALSE(w.dark_mode);
-    EXPECT_EQ(w.btn_theme->text(), "🌙 Dark Mode");
+    EXPECT_FALSE(w.in_dark_mode());
+    EXPECT_EQ(w.widgets().btn_theme->text(), "🌙 Dark Mode");
     EXPECT_EQ(pixel(corner), QColor("#f0f0f0"));
     EXPECT_EQ(pixel(log_inside), QColor("#e0e0e0"));
 
-    w.btn_theme->click();
+    w.widgets().btn_theme->click();
     settle();
-    EXPECT_TRUE(w.dark_mode);
+    EXPECT_TRUE(w.in_dark_mode());
     EXPECT_EQ(pixel(corner), QColor("#1a1a1a"));
 }
 
@@ -280,7 +282,7 @@ TEST_F(WindowSmoke, Screenshot) {
     ASSERT_NE(row_named(name), nullptr);
     row_named(name)->setSelected(true);
     settle();
-    const QString log = w.log_text->toPlainText();
+    const QString log = w.widgets().log_text->toPlainText();
     std::printf("%s", log.toStdString().c_str());
     EXPECT_TRUE(log.contains(QStringLiteral("Link Mod: Cockpit Liveries")));
     EXPECT_TRUE(log.trimmed().endsWith(QStringLiteral("Vorgang abgeschlossen.")));
