@@ -78,6 +78,10 @@ std::string summary_text(const Verdict& verdict) {
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "\n" + std::string.
     for (const auto& [state, n] : counts) text.append("\n").append(std::to_string(n)).append(" × ").append(state_words(state));
     if (verdict.container->refusal) text.append("\n").append(verdict.container->refusal->text);
+    // The list's state comes from one file; the record knows what the user activated.
+    if (verdict.recorded && verdict.active != verdict.container->shown_active)
+        text.append(verdict.active ? "\nLaut Aktivierungsstand aktiv, obwohl die Liste es nicht zeigt"
+                                   : "\nLaut Aktivierungsstand nicht aktiv, obwohl die Liste es zeigt");
     return text;
 }
 

@@ -28,12 +28,13 @@ QString RowSummaries::text(const std::string& row_id) const {
     return found == texts_.end() ? QString() : found->second;
 }
 
-void RowSummaries::request(const std::string& row_id, const ContainerRef& container, const PathTexts& texts) {
+void RowSummaries::request(const std::string& row_id, const ContainerRef& container, const PathTexts& texts,
+                           std::optional<ActivationRecord> record) {
     if (pending_ == row_id) return;
     pending_ = row_id;
     {
         const std::lock_guard lock(mutex_);
-        next_ = Request{row_id, container, texts, generation_};
+        next_ = Request{row_id, container, texts, std::move(record), generation_};
     }
     wake_.notify_one();
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
@@ -59,7 +60,7 @@ void RowSummaries::work() {
         try {
             const ContainerList all = list_containers(fs_, asked.texts);
             if (const Container* c = find_container(all, asked.container))
-                text = summary_text(verify_container(fs_, all, *c));
+                text = summary_text(verify_container(fs_, all, *c, asked.record ? &*asked.record : nullptr));
         } catch (const std::exception& e) {
             text = e.what();
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "mods/activation_record.h"
 #include "mods/container_list.h"
 #include "platform/file_system.h"
 
@@ -33,7 +34,8 @@ public:
     QString text(const std::string& row_id) const;
     // Asks for the row's summary over the containers of `texts`, unless it is under way. Only
     // the last row asked for waits its turn: the pointer has left the others.
-    void request(const std::string& row_id, const ContainerRef& container, const PathTexts& texts);
+    void request(const std::string& row_id, const ContainerRef& container, const PathTexts& texts,
+                 std::optional<ActivationRecord> record);
     // Drops every summary, and those under way when they come in: the list was rescanned.
     void forget();
 
@@ -42,6 +44,7 @@ private:
         std::string row_id;
         ContainerRef container;
         PathTexts texts;
+        std::optional<ActivationRecord> record;
         int generation;
     };
 

@@ -6,7 +6,9 @@
 
 #include "first_start.h"
 #include "mod_rows.h"
+#include "mods/job_lock.h"
 #include "mods/mod_scan.h"
+#include "platform/this_process.h"
 #include "platform/win_path.h"
 #include "row_summaries.h"
 #include "settings/settings_file.h"
@@ -26,6 +28,8 @@ Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks)
     dark_mode = true;
     themes = make_themes();
     paths = load_config(fs_);
+    record_ = std::make_unique<RecordFile>(fs_, record_path_for(CONFIG_FILE), "varnholt",
+                                           static_cast<long>(this_process_id()), local_time_now);
     is_running = false;
     setup_styles();
     build_ui();
@@ -37,6 +41,23 @@ Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks)
         found_folders_ = hooks_.find_game_folders();
         for (const std::string& line : first_start_lines(found_folders_)) log(line);
     }
+    tell_of_the_record();
+}
+
+// What the record says is wrong with it, and a job that it holds as begun and never ended.
+void Varnholt::tell_of_the_record() {
+    if (const std::optional<JobMessage>& problem = record_->problem()) log(problem->text, problem->level);
+    const std::optional<RecordedJob>& unfinished = record_->unfinished_job();
+    if (!unfinished) return;
+    // One that runs now, in another program, holds the record's folder.
+    if (lock_job_folders(fs_, {record_folder(fs_, record_->path())}, "varnholt").refusal) return;
+    std::string names;
+    for (const RecordedStep& s : unfinished->steps)
+        if (!s.done) names += (names.empty() ? "" : ", ") + s.name;
+    log("Ein Vorgang vom " + unfinished->started + " (" + unfinished->program + ", Prozess " +
+            std::to_string(unfinished->process) + ") wurde nicht beendet" +
+            (names.empty() ? std::string(".") : "; halb erledigt: " + names + ". 🔧 Reparieren bringt sie in Ordnung."),
+        LogLevel::warn);
 }
 
 PathValue& Varnholt::var(std::string_view key) const {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "mods/container_ref.h"
 #include "mods/game_folders.h"
 #include "mods/link_job.h"
+#include "mods/record_file.h"
 #include "mods/log_level.h"
 #include "path_value.h"
 #include "platform/file_system.h"
@@ -114,6 +116,7 @@ private:
     void append_log_line(const QString& line);
     // The containers of the selected rows, in list order.
     std::vector<ContainerRef> selected_containers() const;
+    void tell_of_the_record();
 
     // The window's state, in the order the constructor sets it.
     bool dark_mode = true;
@@ -136,6 +139,7 @@ private:
     QAction* act_preview = nullptr;
     QAction* act_repair = nullptr;
     WindowJob job_;
+    std::unique_ptr<RecordFile> record_;          // what was activated, beside the settings file
     RowSummaries* summaries_ = nullptr;           // a child of the list
     std::vector<FoundFolder> found_folders_;      // the game's folders, looked for at a first start
 };

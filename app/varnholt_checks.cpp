@@ -105,7 +105,7 @@ void Varnholt::request_summary(const std::string& row_id, const ContainerRef& co
     PathTexts texts;
     for (const PathPair& pair : PATH_PAIRS)
         texts[static_cast<std::size_t>(pair.id)] = {var(pair.source_key).utf8(), var(pair.destination_key).utf8()};
-    summaries_->request(row_id, container, texts);
+    summaries_->request(row_id, container, texts, record_->known_snapshot());
 }
 
 void Varnholt::start_verify() {
@@ -122,20 +122,24 @@ void Varnholt::start_repair() {
 
 void Varnholt::run_check(const std::vector<ContainerRef>& rows, int check) {
     JobHost& host = job_.host();
+    record_->reload();
     try {
         const ContainerList all = list_containers(fs_, read_path_texts(host));
+        record_->guess(all);
         std::vector<const Container*> chosen;
         for (const ContainerRef& ref : rows)
             if (const Container* c = find_container(all, ref)) chosen.push_back(c);
         if (check == preview_check) {
-            log_all(host, preview_lines(plan_job(fs_, all, entries_of(chosen, JobMode::link))));
+            log_all(host, preview_lines(plan_job(fs_, all, entries_of(chosen, JobMode::link), &record_->record())));
         } else if (check == verify_check) {
             ContainerIndex owners(all);
-            for (const Container* c : chosen) log_all(host, verify_lines(verify_container(fs_, owners, *c)));
+            for (const Container* c : chosen)
+                log_all(host, verify_lines(verify_container(fs_, owners, *c, record_->known_record())));
         } else {
             LoggedRepair logged(host);
             RepairControl control;
             control.file_step_lock = &job_.file_step_lock();
+            control.journal = record_.get();
             repair_containers(fs_, all, chosen, RepairOptions{}, logged, control);
         }
     } catch (const std::exception& e) {

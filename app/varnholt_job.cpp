@@ -26,6 +26,8 @@ void Varnholt::start_worker(std::function<void(const std::vector<ContainerRef>&)
     // and this one is refused, with the warning that says who works there, while one of them runs.
     std::vector<std::string> destinations;
     for (const ContainerRef& row : rows) destinations.push_back(var(path_pair(row.pair).destination_key).utf8());
+    // The record's folder too: one job at a time writes the record.
+    destinations.push_back(record_folder(fs_, record_->path()));
     JobLock taken = lock_job_folders(fs_, destinations, "varnholt");
     if (taken.refusal) {
         log(taken.refusal->text, taken.refusal->level);
@@ -37,6 +39,10 @@ void Varnholt::start_worker(std::function<void(const std::vector<ContainerRef>&)
 void Varnholt::process(std::vector<ContainerRef> items, JobMode mode) {
     JobControl control;
     control.file_step_lock = &job_.file_step_lock();
+    control.journal = record_.get();
+    record_->reload();
+    // Without a record yet, what the list shows as active is taken as active.
+    if (!record_->known()) record_->guess(list_containers(fs_, read_path_texts(job_.host())));
     run_job(fs_, job_.host(), requests_of(items, mode), control);
 }
 

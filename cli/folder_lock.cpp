@@ -13,6 +13,8 @@ std::optional<GameFolderLock> lock_game_folders(Session& session, const std::vec
         complain(taken.refusal->text);
         return std::nullopt;
     }
+    // Read again, now that no other job can write it.
+    session.record.reload();
     return std::move(taken.lock);
 }
 

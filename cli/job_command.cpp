@@ -15,26 +15,34 @@ bool names_owner(const PlanStep& s) { return s.step.kind == StepKind::replace_li
 void print_plan(Session& session, const std::vector<JobEntry>& entries, bool json) {
     if (json) {
         JsonValue::Array out;
-        plan_job(session.fs, session.all, entries, [&out](const PlanStep& s) {
-            JsonValue::Object step{{"container", s.container->reference()}, {"path", s.path}, {"action", step_name(s.step)}};
-            if (names_owner(s)) step.push_back({"owner", s.owner ? JsonValue(s.owner->reference()) : JsonValue()});
-            out.push_back(std::move(step));
-        });
+        plan_job(
+            session.fs, session.all, entries,
+            [&out](const PlanStep& s) {
+                JsonValue::Object step{{"container", s.container->reference()}, {"path", s.path}, {"action", step_name(s.step)}};
+                if (names_owner(s)) step.push_back({"owner", s.owner ? JsonValue(s.owner->reference()) : JsonValue()});
+                if (s.step.kind == StepKind::hand_back) step.push_back({"to", s.owner->reference()});
+                out.push_back(std::move(step));
+            },
+            &session.record.record());
         print_json(out);
         return;
     }
     const Container* heading = nullptr;
     std::map<std::string, int> counts;
-    plan_job(session.fs, session.all, entries, [&](const PlanStep& s) {
-        if (s.container != heading) {
-            heading = s.container;
-            print(heading->reference() + ":\n");
-        }
-        std::string line = "  " + padded(step_name(s.step), 20) + s.path;
-        if (names_owner(s)) line += s.owner ? " (owner " + s.owner->reference() + ")" : std::string(" (not one of ours)");
-        print(line + "\n");
-        ++counts[step_name(s.step)];
-    });
+    plan_job(
+        session.fs, session.all, entries,
+        [&](const PlanStep& s) {
+            if (s.container != heading) {
+                heading = s.container;
+                print(heading->reference() + ":\n");
+            }
+            std::string line = "  " + padded(step_name(s.step), 20) + s.path;
+            if (names_owner(s)) line += s.owner ? " (owner " + s.owner->reference() + ")" : std::string(" (not one of ours)");
+            if (s.step.kind == StepKind::hand_back) line += " (back to " + s.owner->reference() + ")";
+            print(line + "\n");
+            ++counts[step_name(s.step)];
+        },
+        &session.record.record());
     // The counts in the order a job's steps are best read in: what it links, what it takes
     // out, then the folders.
     static constexpr Step summary_order[] = {

@@ -179,6 +179,7 @@ int run(int argc, char** argv) {
         return usage;
     }
     Session session(native, std::move(read.settings), in.config);
+    if (const std::optional<JobMessage>& problem = session.record.problem()) complain(problem->text);
 
     if (list->parsed()) return list_command(session, in.names ? ListForm::names : in.json ? ListForm::json : ListForm::table);
     if (activate->parsed()) return job_command(session, JobMode::link, in.containers, in.all, in.dry_run, in.json);

@@ -27,6 +27,21 @@ int verify_command(Session& session, const std::vector<std::string>& references,
     const std::optional<GameFolderLock> lock = lock_game_folders(session, chosen);
     if (!lock) return problem;
 
+    // Holding the record's folder, no other job is at work: one the record holds as begun never ended.
+    if (const std::optional<RecordedJob>& unfinished = session.record.unfinished_job()) {
+        std::string names;
+        for (const RecordedStep& s : unfinished->steps)
+            if (!s.done) names += (names.empty() ? "" : ", ") + std::string(path_pair(s.pair).category) + "/" + s.name;
+        const std::string line = "A job that began " + unfinished->started + " (" + unfinished->program + ", process " +
+                                 std::to_string(unfinished->process) + ") never ended" +
+                                 (names.empty() ? std::string(".") : "; it left half done: " + names + ".") +
+                                 " 'varnholt-cli repair' mends them.";
+        if (json)
+            complain(line);
+        else
+            print(line + "\n");
+    }
+
     bool found = false;
     JsonValue::Array out;
     ContainerIndex owners(session.all);

@@ -88,16 +88,20 @@ std::optional<std::size_t> ActivationRecord::place_of(const Container& c) const 
 const RecordedStep* ActivationRecord::interrupted_step(const ContainerRef& c) const {
     for (const RecordedStep& s : interrupted)
         if (s.pair == c.pair && s.name == c.name) return &s;
+    // A job that has not ended may also have been cut short.
+    if (job)
+        for (const RecordedStep& s : job->steps)
+            if (!s.done && s.pair == c.pair && s.name == c.name) return &s;
     return nullptr;
 }
 
 void ActivationRecord::job_began(RecordedJob next) {
     if (job)
-        for (RecordedStep& s : job->steps)
-            if (!s.done) {
-                repaired({s.pair, s.name});
-                interrupted.push_back(std::move(s));
-            }
+        for (const RecordedStep& s : job->steps) {
+            if (s.done) continue;
+            std::erase_if(interrupted, [&s](const RecordedStep& i) { return i.pair == s.pair && i.name == s.name; });
+            interrupted.push_back(s);
+        }
     job = std::move(next);
 }
 
@@ -114,6 +118,9 @@ void ActivationRecord::container_finished(const Container& c, JobMode mode) {
 
 void ActivationRecord::repaired(const ContainerRef& c) {
     std::erase_if(interrupted, [&c](const RecordedStep& s) { return s.pair == c.pair && s.name == c.name; });
+    if (job)
+        for (RecordedStep& s : job->steps)
+            if (s.pair == c.pair && s.name == c.name) s.done = true;
 }
 
 void ActivationRecord::activated(const Container& c) {

@@ -56,7 +56,8 @@ struct ActivationRecord {
     // pair and name, linked from the same folder into the same game folder); nothing otherwise.
     std::optional<std::size_t> place_of(const Container& c) const;
     bool holds_active(const Container& c) const { return place_of(c).has_value(); }
-    // What a job that never ended was to do to the container it did not finish.
+    // What a job that never ended (or one that has not ended yet) was to do to the container
+    // it did not finish.
     const RecordedStep* interrupted_step(const ContainerRef& c) const;
     // Active by the record, or left half done by a job that never ended: either way, links and
     // backups of its may be in the game folder.

@@ -1,6 +1,7 @@
 #include "mods/job_plan.h"
 
 #include "mods/foresight_file_system.h"
+#include "mods/job_journal.h"
 
 namespace varnholt {
 
@@ -26,21 +27,38 @@ private:
     const std::function<void(const PlanStep&)>& each_;
 };
 
+// The record as the job would change it, in memory only.
+class ForesightJournal final : public JobJournal {
+public:
+    explicit ForesightJournal(ActivationRecord record) : record_(std::move(record)) {}
+    const ActivationRecord& record() const override { return record_; }
+    void job_started(const std::vector<JobEntry>&) override { record_.job_began({}); }
+    void container_done(const JobEntry& entry) override { record_.container_finished(*entry.container, entry.mode); }
+    void job_ended() override { record_.job_ended(); }
+
+private:
+    ActivationRecord record_;
+};
+
 }  // namespace
 
 void plan_job(FileSystem& fs, const ContainerList& all, const std::vector<JobEntry>& entries,
-              const std::function<void(const PlanStep&)>& each) {
+              const std::function<void(const PlanStep&)>& each, const ActivationRecord* record) {
     ForesightFileSystem picture(fs);
     SilentHost host;
     Recorder recorder(each);
+    std::optional<ForesightJournal> journal;
+    if (record) journal.emplace(*record);
     JobControl control;
     control.observer = &recorder;
+    control.journal = journal ? &*journal : nullptr;
     run_job(picture, host, all, entries, control);
 }
 
-std::vector<PlanStep> plan_job(FileSystem& fs, const ContainerList& all, const std::vector<JobEntry>& entries) {
+std::vector<PlanStep> plan_job(FileSystem& fs, const ContainerList& all, const std::vector<JobEntry>& entries,
+                               const ActivationRecord* record) {
     std::vector<PlanStep> steps;
-    plan_job(fs, all, entries, [&steps](const PlanStep& s) { steps.push_back(s); });
+    plan_job(fs, all, entries, [&steps](const PlanStep& s) { steps.push_back(s); }, record);
     return steps;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "mods/activation_record.h"
 #include "mods/container_list.h"
 #include "mods/link_job.h"
 #include "mods/step.h"
@@ -25,11 +26,14 @@ struct PlanStep {
 // file that an earlier container of the same job links is a link then). Failures of the disk
 // itself are not foreseen. Refused containers have no steps. Each step is handed to `each`
 // as it comes, so that a dry run of any size needs no list of its steps.
+// With `record`, the job's decisions read what it holds, as the job would, and its changes to it
+// are foreseen too.
 void plan_job(FileSystem& fs, const ContainerList& all, const std::vector<JobEntry>& entries,
-              const std::function<void(const PlanStep&)>& each);
+              const std::function<void(const PlanStep&)>& each, const ActivationRecord* record = nullptr);
 
 // The same, collected.
-std::vector<PlanStep> plan_job(FileSystem& fs, const ContainerList& all, const std::vector<JobEntry>& entries);
+std::vector<PlanStep> plan_job(FileSystem& fs, const ContainerList& all, const std::vector<JobEntry>& entries,
+                               const ActivationRecord* record = nullptr);
 
 // Every container of `selected` with the same mode.
 std::vector<JobEntry> entries_of(const std::vector<const Container*>& selected, JobMode mode);

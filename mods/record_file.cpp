@@ -18,9 +18,11 @@ bool is(const std::error_code& code, std::errc error) {
 // "2026-12-17 20:10:00" as "20261217-201000", for a file name.
 std::string stamp_of(const std::string& time) {
     std::string out;
-    for (const char c : time)
-        if (c >= '0' && c <= '9') out += c;
-    if (out.size() > 8) out.insert(8, "-");
+    for (const char c : time) {
+        if (c < '0' || c > '9') continue;
+        if (out.size() == 8) out += '-';
+        out += c;
+    }
     return out;
 }
 
@@ -44,6 +46,27 @@ std::string record_folder(FileSystem& fs, const std::string& record_path) {
 RecordFile::RecordFile(FileSystem& fs, std::string path, std::string program, long process,
                        std::function<std::string()> now)
     : fs_(fs), path_(std::move(path)), program_(std::move(program)), process_(process), now_(std::move(now)) {
+    load();
+}
+
+std::optional<ActivationRecord> RecordFile::known_snapshot() const {
+    const std::lock_guard lock(mutex_);
+    if (!known_) return std::nullopt;
+    return record_;
+}
+
+void RecordFile::reload() {
+    const std::lock_guard lock(mutex_);
+    const bool guessed = !known_;
+    const ActivationRecord before = record_;
+    problem_.reset();
+    writable_ = true;
+    known_ = false;
+    load();
+    if (!known_ && guessed) record_ = before;  // still none: keep the guess
+}
+
+void RecordFile::load() {
     std::string bytes;
     try {
         bytes = fs_.read_regular_file(path_, most_record_bytes);
@@ -75,6 +98,7 @@ RecordFile::RecordFile(FileSystem& fs, std::string path, std::string program, lo
         return;
     }
     // Damaged: kept for whoever wants to look, and begun anew.
+    record_ = {};
     const std::string aside = path_ + ".beschaedigt-" + stamp_of(now_());
     try {
         fs_.rename_no_replace(path_, aside);
@@ -88,6 +112,7 @@ RecordFile::RecordFile(FileSystem& fs, std::string path, std::string program, lo
 }
 
 void RecordFile::guess(const ContainerList& all) {
+    const std::lock_guard lock(mutex_);
     if (known_) return;
     record_.active.clear();
     for (const Container& c : all)
@@ -111,6 +136,9 @@ void RecordFile::write() {
 }
 
 void RecordFile::job_started(const std::vector<JobEntry>& entries) {
+    // The job holds the record's folder: what others wrote before it is read now.
+    reload();
+    const std::lock_guard lock(mutex_);
     RecordedJob job{program_, process_, now_(), {}};
     for (const JobEntry& e : entries) job.steps.push_back({e.container->pair, e.container->name, e.mode, false});
     const ActivationRecord before = record_;
@@ -124,16 +152,19 @@ void RecordFile::job_started(const std::vector<JobEntry>& entries) {
 }
 
 void RecordFile::container_done(const JobEntry& entry) {
+    const std::lock_guard lock(mutex_);
     record_.container_finished(*entry.container, entry.mode);
     write();
 }
 
 void RecordFile::job_ended() {
+    const std::lock_guard lock(mutex_);
     record_.job_ended();
     write();
 }
 
 void RecordFile::container_repaired(const Container& c) {
+    const std::lock_guard lock(mutex_);
     if (!record_.interrupted_step(c.ref())) return;
     record_.repaired(c.ref());
     write();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ std::string record_path_for(const std::string& settings_path);
 std::string record_folder(FileSystem& fs, const std::string& record_path);
 
 // The activation record kept in its file, written whole and atomically at each change, as a
-// job's journal. What is wrong with the file is said once (problem()) and changes nothing in
+// job's journal. One thread runs jobs over it; others may take snapshots meanwhile. What is wrong with the file is said once (problem()) and changes nothing in
 // the game folders: a file that is no record is set aside under a new name and the record
 // begun anew; one that cannot be read as a file, or that a newer version of Varnholt wrote,
 // stays as it is, and jobs are refused until that is mended.
@@ -46,16 +48,25 @@ public:
     // The recorded containers that none of `all` is (pair, name, folders); for one line.
     std::vector<std::string> unknown_containers(const ContainerList& all) const;
 
+    // For the thread that runs the jobs.
     const ActivationRecord& record() const override { return record_; }
     const ActivationRecord* known_record() const override { return known_ ? &record_ : nullptr; }
+    // A copy of the known record, for any other thread; nothing while the record is guessed.
+    std::optional<ActivationRecord> known_snapshot() const;
     void job_started(const std::vector<JobEntry>& entries) override;
     void container_done(const JobEntry& entry) override;
     void job_ended() override;
     void container_repaired(const Container& c) override;
 
+    // Reads the file again: what another program's job wrote since counts.
+    void reload();
+
 private:
+    void load();
     void write();
 
+    // Held while the record changes and while a snapshot is taken.
+    mutable std::mutex mutex_;
     FileSystem& fs_;
     std::string path_;
     std::string program_;

@@ -64,6 +64,10 @@ RepairOutcome repair_containers(FileSystem& fs, const ContainerList& all, const 
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const std::vector<RepairStep>& plan = plans[i];
         const Container& c = *chosen[i];
+        if (!control.dry_run && !plan.empty() && listener.stop_requested()) {
+            outcome.stopped = true;
+            break;
+        }
         if (!plan.empty()) listener.container_started(c);
         int mended = 0;
         int left = 0;

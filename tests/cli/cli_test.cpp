@@ -142,8 +142,10 @@ TEST(Cli, JsonShapes) {
                           {"problems", Array{Object{{"path", "x.lua"}, {"state", "overridden"}, {"backup", false},
                                                     {"owner", "SavedGames/B"}}}}}}));
 
+    // A, active below B, carries x.lua too: it gets the file back.
     const JsonValue plan = parsed(box.run({"deactivate", "B", "--dry-run", "--json"}));
-    EXPECT_EQ(plan, JsonValue(Array{Object{{"container", "SavedGames/B"}, {"path", "x.lua"}, {"action", "unlink"}}}));
+    EXPECT_EQ(plan, JsonValue(Array{Object{
+                        {"container", "SavedGames/B"}, {"path", "x.lua"}, {"action", "hand-back"}, {"to", "SavedGames/A"}}}));
     // A's own link is made anew; B's is replaced, and its owner named. The steps come in the
     // folder's listing order.
     const JsonValue replace = parsed(box.run({"activate", "A", "--dry-run", "--json"}));
