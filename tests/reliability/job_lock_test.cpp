@@ -27,11 +27,11 @@ TEST(JobLock, ASecondJobIsRefusedWhileTheFirstRunsAndRunsOnceItIsKilled) {
     std::filesystem::create_directory_symlink("game", dir.path() / "same game");
     const test::FileContents originals = test::ordinary_files(dir.path() / "game");
 
-    test::JobRunner first({"link", dir.str("s"), dir.str("game"), "M"}, 7);
+    test::JobRunner first({"link", dir.str("s"), dir.str("game"), "M", "-"}, 7);
     first.wait_for_changes(7);  // and stopped there, holding the folder
     const std::vector<std::string> before = test::tree_stamp(dir.path());
     for (const std::string& game : {dir.str("game"), dir.str("same game")}) {
-        const test::RunnerEnd second = test::run_job_runner({"unlink", dir.str("s"), game, "M"}, 0, false);
+        const test::RunnerEnd second = test::run_job_runner({"unlink", dir.str("s"), game, "M", "-"}, 0, false);
         EXPECT_EQ(second.exit_status, 1) << game;
         EXPECT_EQ(second.changes_seen, 0) << game;
         EXPECT_EQ(second.err, "Ein anderer Vorgang arbeitet bereits in " + game + ": job_runner (Prozess " +
@@ -41,7 +41,7 @@ TEST(JobLock, ASecondJobIsRefusedWhileTheFirstRunsAndRunsOnceItIsKilled) {
 
     first.kill();
     EXPECT_TRUE(first.wait().killed);
-    const test::RunnerEnd third = test::run_job_runner({"unlink", dir.str("s"), dir.str("game"), "M"}, 0, false);
+    const test::RunnerEnd third = test::run_job_runner({"unlink", dir.str("s"), dir.str("game"), "M", "-"}, 0, false);
     EXPECT_EQ(third.exit_status, 0) << third.err;
     EXPECT_GT(third.changes_seen, 0);
     EXPECT_EQ(test::lost_files(dir.path() / "game", originals), std::vector<std::string>{});

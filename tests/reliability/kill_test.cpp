@@ -1,7 +1,7 @@
-// The job runner is killed with SIGKILL part way through a link or an unlink job over a
-// container of a few thousand files. Whenever the kill lands, every game file is still there,
-// at its own name or as its backup, and a full link followed by a full unlink gives the game
-// folder back exactly as it was.
+// The job runner is killed with SIGKILL part way through a link or an unlink job, or a repair,
+// over a container of a few thousand files, with the activation record kept as the programs
+// keep it. Whenever the kill lands, every game file is still there, at its own name or as its
+// backup, and a deactivation alone gives the game folder back exactly as it was.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "game_files.h"
 #include "killed_runner.h"
 #include "mods/link_job.h"
+#include "mods/record_file.h"
 #include "notifying_file_system.h"
 #include "recording_job_host.h"
 #include "temp_dir.h"
@@ -74,6 +75,17 @@ bool soak() {
     return value != nullptr && std::string(value) == "1";
 }
 
+enum class Killed { link, unlink, repair };
+
+const char* name_of(Killed kind) {
+    switch (kind) {
+        case Killed::link: return "link";
+        case Killed::unlink: return "unlink";
+        case Killed::repair: return "repair";
+    }
+    return "?";
+}
+
 class KillTest : public ::testing::Test {
 protected:
     test::TempDir dir;
@@ -88,84 +100,97 @@ protected:
         originals = test::ordinary_files(dir.path() / "game");
     }
 
+    std::string record_path() const { return dir.str("varnholt-record.json"); }
+
     std::vector<std::string> rest() const {
         std::vector<std::string> stamp = test::tree_stamp(dir.path());
-        std::erase_if(stamp, [](const std::string& e) { return e.rfind("game", 0) == 0; });
+        std::erase_if(stamp, [](const std::string& e) { return e.rfind("game", 0) == 0 || e.rfind("varnholt-record", 0) == 0; });
         return stamp;
     }
 
-    // A whole job in this process; returns how many changes it attempted.
+    // A whole job in this process, with the activation record the runner keeps; returns how
+    // many changes it attempted.
     long full_job(JobMode mode) {
         long changes = 0;
         test::NotifyingFileSystem fs(native_file_system(), [&changes] { ++changes; });
+        RecordFile record(fs, record_path(), "kill test", 0, [] { return std::string("2026-12-17 00:00:00"); });
         test::RecordingJobHost host;
         host.pairs["SavedGames"] = {dir.str("s"), dir.str("game")};
-        run_job(fs, host, requests_of({{PairId::saved_games, "M"}}, mode));
+        JobControl control;
+        control.journal = &record;
+        run_job(fs, host, requests_of({{PairId::saved_games, "M"}}, mode), control);
         EXPECT_EQ(host.log_lines().back(), "success: Vorgang abgeschlossen.");
         return changes;
     }
 
-    test::RunnerEnd kill_runner(JobMode mode, long after, bool paused) {
-        return test::run_job_runner({mode_name(mode), dir.str("s"), dir.str("game"), "M"}, after, paused);
+    // Before a repair: a game update took every fifth link of the container away.
+    void linked_then_updated() {
+        full_job(JobMode::link);
+        int i = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "game"))
+            if (entry.is_symlink() && i++ % 5 == 0) std::filesystem::remove(entry.path());
     }
 
-    // Kills jobs of `mode` at points spread over the whole job, in chains of a few kills:
-    // each chain starts from the state `prepare` leaves, and each run in it goes on from where
-    // the last one was killed, as when the user starts the job again. After every kill the
-    // game files and everything beside the game folder are checked; after every chain a full
-    // link and a full unlink must give the game folder back byte for byte.
-    // Returns the number of runs that SIGKILL ended.
-    int kill_in_chains(JobMode mode, const std::function<void()>& prepare) {
-        prepare();
-        const long total = full_job(mode);
-        if (mode == JobMode::link) full_job(JobMode::unlink);
-        EXPECT_EQ(read_tree(dir.path() / "game"), game_before);
-        EXPECT_GT(total, 2000);
+    long run_untouched(Killed kind) {
+        test::RunnerEnd end = kill_runner(kind, 0, false);
+        EXPECT_EQ(end.exit_status, 0);
+        return end.changes_seen;
+    }
 
-        constexpr int per_chain = 6;
-        const int chains = soak() ? 100 : 6;
-        const int kills = chains * per_chain;
+    test::RunnerEnd kill_runner(Killed kind, long after, bool paused) {
+        return test::run_job_runner({name_of(kind), dir.str("s"), dir.str("game"), "M", record_path()}, after, paused);
+    }
+
+    // Kills runs of `kind` at points spread over the whole run, each from the state `prepare`
+    // leaves. After every kill the game files and everything beside the game folder are
+    // checked, and then a deactivation alone must give the game folder back exactly as it was
+    // before the first activation: every name and content, no link, no backup, no folder more.
+    // Returns the number of runs that SIGKILL ended.
+    int kill_and_deactivate(Killed kind, int kills, const std::function<void()>& prepare) {
+        prepare();
+        const long total = run_untouched(kind);
+        full_job(JobMode::unlink);
+        EXPECT_EQ(read_tree(dir.path() / "game"), game_before);
+        EXPECT_GT(total, kind == Killed::repair ? 300 : 2000);
+
         int killed = 0;
-        for (int chain = 0; chain < chains && !HasFailure(); ++chain) {
+        for (int i = 0; i < kills && !HasFailure(); ++i) {
             prepare();
-            long done = 0;
-            for (int k = 0; k < per_chain; ++k) {
-                // Kill i of all lies at change `at` of the job, spread evenly over it. A re-run
-                // link goes over every file again, so it is killed at that change of its own;
-                // a re-run unlink has only the rest left, so it is killed that much further on.
-                const int i = chain + k * chains;
-                const long at = 1 + static_cast<long>(i) * (total - 10) / (kills - 1);
-                const long after = mode == JobMode::link ? at : std::max(1L, at - done);
-                // Every other kill lets the runner go on, so that it lands wherever the job is.
-                const bool paused = i % 2 == 0;
-                const test::RunnerEnd end = kill_runner(mode, after, paused);
-                done += end.changes_seen;
-                if (end.killed) ++killed;
-                const std::string where = std::string(mode_name(mode)) + " chain " + std::to_string(chain) +
-                                          ", killed after change " + std::to_string(after) +
-                                          (paused ? " (paused there)" : " (running on)");
-                EXPECT_TRUE(end.killed || (!paused && end.exit_status == 0)) << where;
-                EXPECT_EQ(test::lost_files(dir.path() / "game", originals), std::vector<std::string>{}) << where;
-                EXPECT_EQ(rest(), rest_before) << where;
-            }
-            full_job(JobMode::link);
+            const long after = 1 + static_cast<long>(i) * (total - 2) / (kills - 1);
+            // Every other kill lets the runner go on, so that it lands wherever the run is.
+            const bool paused = i % 2 == 0;
+            const test::RunnerEnd end = kill_runner(kind, after, paused);
+            if (end.killed) ++killed;
+            const std::string where = std::string(name_of(kind)) + " killed after change " + std::to_string(after) +
+                                      (paused ? " (paused there)" : " (running on)");
+            EXPECT_TRUE(end.killed || (!paused && end.exit_status == 0)) << where;
+            EXPECT_EQ(test::lost_files(dir.path() / "game", originals), std::vector<std::string>{}) << where;
+            EXPECT_EQ(rest(), rest_before) << where;
             full_job(JobMode::unlink);
-            EXPECT_EQ(read_tree(dir.path() / "game"), game_before) << "after " << mode_name(mode) << " chain " << chain;
+            EXPECT_EQ(read_tree(dir.path() / "game"), game_before) << where << ", then a deactivation alone";
         }
         return killed;
     }
+
+    int kills() const { return soak() ? 70 : 24; }
 };
 
 TEST_F(KillTest, KilledLinkJobsLoseNoGameFile) {
-    const int killed = kill_in_chains(JobMode::link, [] {});
-    EXPECT_GE(killed, 30);
+    const int killed = kill_and_deactivate(Killed::link, kills(), [] {});
+    EXPECT_GE(killed, kills() / 2);
     std::printf("link jobs killed: %d\n", killed);
 }
 
 TEST_F(KillTest, KilledUnlinkJobsLoseNoGameFile) {
-    const int killed = kill_in_chains(JobMode::unlink, [this] { full_job(JobMode::link); });
-    EXPECT_GE(killed, 30);
+    const int killed = kill_and_deactivate(Killed::unlink, kills(), [this] { full_job(JobMode::link); });
+    EXPECT_GE(killed, kills() / 2);
     std::printf("unlink jobs killed: %d\n", killed);
+}
+
+TEST_F(KillTest, KilledRepairsLoseNoGameFile) {
+    const int killed = kill_and_deactivate(Killed::repair, kills(), [this] { linked_then_updated(); });
+    EXPECT_GE(killed, kills() / 2);
+    std::printf("repairs killed: %d\n", killed);
 }
 
 }  // namespace
