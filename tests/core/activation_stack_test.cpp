@@ -1,0 +1,134 @@
+// What the activation record gives the job, verify and repair: the order in which containers
+// that carry the same files were activated, the containers a game update emptied, and the
+// containers a killed job left half done.
+#include <gtest/gtest.h>
+
+#include "container_sandbox.h"
+#include "fixture_folder.h"
+#include "mods/link_job.h"
+#include "mods/record_file.h"
+#include "mods/repair.h"
+#include "mods/verify.h"
+
+namespace varnholt {
+namespace {
+
+using test::ContainerSandbox;
+using test::Tree;
+using test::Where;
+
+constexpr int common_files = 31;
+
+// A sandbox whose jobs, verify and repair keep the activation record in its folder.
+struct Recorded : ContainerSandbox {
+    explicit Recorded(Where where) : ContainerSandbox(where) {}
+
+    RecordFile record() { return RecordFile(fs(), dir.str(RECORD_FILE), "test", 1, [] { return std::string("now"); }); }
+
+    std::vector<std::string> job(const std::string& container, JobMode mode) {
+        RecordFile kept = record();
+        const ContainerList all = list(fs());
+        kept.guess(all);
+        JobControl control;
+        control.journal = &kept;
+        host.calls.clear();
+        run_job(fs(), host, all, {{pick(all, {container}).front(), mode}}, control);
+        return host.log_lines();
+    }
+
+    Verdict verified(const std::string& container, const std::optional<ActivationRecord>& record) {
+        all_ = list(fs());
+        return verify_container(fs(), all_, *pick(all_, {container}).front(), record ? &*record : nullptr);
+    }
+
+    ContainerList all_;
+};
+
+class ActivationStack : public ::testing::TestWithParam<Where> {};
+VARNHOLT_ON_DISK_AND_IN_MEMORY(ActivationStack);
+
+// Two active containers with files in common: taking either out leaves the other whole, and
+// the game's files come back only with the last.
+TEST_P(ActivationStack, EitherOfTwoContainersWithCommonFilesGoesAndLeavesTheOtherLinked) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    Tree tree{"sg/A/a_only.lua=A", "sg/B/b_only.lua=B"};
+    for (int i = 0; i < common_files; ++i) {
+        const std::string name = "Scripts/c" + std::to_string(i) + ".lua";
+        tree.push_back("sg/A/" + name + "=A");
+        tree.push_back("sg/B/" + name + "=B");
+        tree.push_back("game/" + name + "=game");
+    }
+    for (const char* first : {"SavedGames/A", "SavedGames/B"}) {
+        Recorded box(GetParam());
+        box.write(tree);
+        const Tree game_before = box.dir.read("game");
+        box.job("SavedGames/A", JobMode::link);
+        box.job("SavedGames/B", JobMode::link);
+        const std::string second = first == std::string("SavedGames/A") ? "SavedGames/B" : "SavedGames/A";
+
+        const std::vector<std::string> lines = box.job(first, JobMode::unlink);
+        const Verdict other = box.verified(second, box.record().known_snapshot());
+        EXPECT_TRUE(other.active) << first;
+        EXPECT_EQ(other.linked, other.files) << first << " out: " << ::testing::PrintToString(lines);
+        EXPECT_EQ(other.problems.size(), 0U) << first;
+        // The game's files still lie aside.
+        for (int i = 0; i < common_files; ++i)
+            EXPECT_TRUE(box.fs().present(box.dir.str("game/Scripts/c" + std::to_string(i) + ".lua.orig"))) << first;
+
+        box.job(second, JobMode::unlink);
+        EXPECT_EQ(box.dir.read("game"), game_before) << first << " out first, then " << second;
+    }
+}
+
+// A game update replaced every link of an active container with a file of its own: the
+// container is no less active, every file is a problem, and repair puts the links back with
+// the game's new files as the backups.
+TEST_P(ActivationStack, AContainerWhoseEveryLinkAnUpdateTookIsStillActive) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    Recorded box(GetParam());
+    box.write({"sg/A/x.lua=A", "sg/A/Sub/y.lua=A", "game/"});
+    box.job("SavedGames/A", JobMode::link);
+    for (const char* name : {"game/x.lua", "game/Sub/y.lua"}) {
+        box.fs().remove_link(box.dir.str(name));
+        box.fs().write_file(box.dir.str(name), "update");
+    }
+    EXPECT_FALSE(box.verified("SavedGames/A", std::nullopt).active) << "without the record it looks never activated";
+    const Verdict v = box.verified("SavedGames/A", box.record().known_snapshot());
+    EXPECT_TRUE(v.active);
+    EXPECT_EQ(v.problems.size(), 2U);
+
+    RecordFile record = box.record();
+    const ContainerList all = box.list(box.fs());
+    struct Quiet final : RepairListener {
+        void step_done(const RepairStep&, const JobMessages&) override {}
+    } quiet;
+    RepairControl control;
+    control.journal = &record;
+    const RepairOutcome outcome =
+        repair_containers(box.fs(), all, ContainerSandbox::pick(all, {"SavedGames/A"}), {}, quiet, control);
+    EXPECT_EQ(outcome.mended, 2);
+    EXPECT_EQ(box.dir.read("game"),
+              (Tree{"Sub/", "Sub/y.lua->" + box.dir.generic("sg/A/Sub/y.lua"), "Sub/y.lua.orig=update",
+                    "x.lua->" + box.dir.generic("sg/A/x.lua"), "x.lua.orig=update"}));
+}
+
+// A job killed between moving a game file aside and making its link leaves the file at its
+// backup's name only; a deactivation afterwards gives it back.
+TEST_P(ActivationStack, ADeactivationAfterAKilledActivationGivesTheGameItsFileBack) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    Recorded box(GetParam());
+    box.write({"sg/A/x.lua=A", "sg/A/y.lua=A", "game/x.lua.orig=game", "game/y.lua->@/sg/A/y.lua",
+               R"(varnholt-record.json={"format": 1, "active": [], "job": {"program": "varnholt", "process": 7,
+                  "started": "2026-12-17 20:00:00", "steps": [{"pair": "SavedGames", "name": "A", "mode": "link",
+                  "done": false}]}})"});
+    const RecordFile record = box.record();
+    ASSERT_TRUE(record.unfinished_job());
+    EXPECT_TRUE(box.verified("SavedGames/A", record.known_snapshot()).active) << "it was being activated";
+
+    box.job("SavedGames/A", JobMode::unlink);
+    EXPECT_EQ(box.dir.read("game"), (Tree{"x.lua=game"}));
+    EXPECT_FALSE(box.record().known_snapshot()->interrupted_step({PairId::saved_games, "A"}));
+}
+
+}  // namespace
+}  // namespace varnholt
