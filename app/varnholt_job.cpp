@@ -26,14 +26,12 @@ void Varnholt::start_worker(std::function<void(const std::vector<ContainerRef>&)
     // and this one is refused, with the warning that says who works there, while one of them runs.
     std::vector<std::string> destinations;
     for (const ContainerRef& row : rows) destinations.push_back(var(path_pair(row.pair).destination_key).utf8());
-    // The record's folder too: one job at a time writes the record.
-    destinations.push_back(record_folder(fs_, record_->path()));
-    JobLock taken = lock_job_folders(fs_, destinations, "varnholt");
+    JobLock taken = lock_job_folders(fs_, destinations, record_folder(fs_, record_->path()), "varnholt");
     if (taken.refusal) {
         log(taken.refusal->text, taken.refusal->level);
         return;
     }
-    job_.start(std::move(taken.lock), [rows = std::move(rows), work = std::move(work)] { work(rows); });
+    job_.start(std::move(taken), [rows = std::move(rows), work = std::move(work)] { work(rows); });
 }
 
 void Varnholt::process(std::vector<ContainerRef> items, JobMode mode) {

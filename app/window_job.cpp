@@ -12,7 +12,7 @@ namespace varnholt {
 WindowJob::WindowJob(Varnholt& window, std::atomic<bool>& is_running)
     : window_(window), is_running_(is_running), host_(window) {}
 
-void WindowJob::start(GameFolderLock folders, std::function<void()> work) {
+void WindowJob::start(JobLock folders, std::function<void()> work) {
     if (active_) {
         window_.log("Ein Vorgang läuft bereits.", LogLevel::warn);
         return;

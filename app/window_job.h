@@ -4,7 +4,7 @@
 #include <functional>
 #include <mutex>
 
-#include "platform/game_folder_lock.h"
+#include "mods/job_lock.h"
 #include "window_job_host.h"
 
 namespace varnholt {
@@ -27,7 +27,7 @@ public:
 
     // Starts `work` on a new worker thread and returns at once, holding `folders` until the job
     // has ended; while a job runs, it logs a warning instead and starts nothing.
-    void start(GameFolderLock folders, std::function<void()> work);
+    void start(JobLock folders, std::function<void()> work);
     // True from a start until its worker has scheduled the rescan.
     bool active() const { return active_; }
 
@@ -46,7 +46,7 @@ private:
     std::atomic<bool>& is_running_;
     WindowJobHost host_;
     std::mutex file_step_lock_;
-    GameFolderLock folders_;  // the running job's game folders; set and let go while active_ guards it
+    JobLock folders_;  // the running job's game folders and record; set and let go while active_ guards it
     bool active_ = false;
 };
 

@@ -6,7 +6,7 @@
 
 #include "mods/link_job.h"
 #include "mods/repair.h"
-#include "platform/game_folder_lock.h"
+#include "mods/job_lock.h"
 #include "session.h"
 
 namespace varnholt::cli {
@@ -36,6 +36,6 @@ inline constexpr const char* PROGRAM_NAME = "varnholt-cli";
 // Takes the game folders of the chosen containers for the whole command, before it plans or
 // changes anything; when another job holds one, writes the line that says who to standard
 // error and answers nothing (the command then exits with status 1).
-std::optional<GameFolderLock> lock_game_folders(Session& session, const std::vector<const Container*>& chosen);
+std::optional<JobLock> lock_game_folders(Session& session, const std::vector<const Container*>& chosen);
 
 }  // namespace varnholt::cli

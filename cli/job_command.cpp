@@ -70,7 +70,7 @@ int job_command(Session& session, JobMode mode, const std::vector<std::string>& 
     bool ok = true;
     const std::vector<const Container*> chosen = chosen_or_all(session, references, ok);
     if (!ok) return usage;
-    const std::optional<GameFolderLock> lock = lock_game_folders(session, chosen);
+    const std::optional<JobLock> lock = lock_game_folders(session, chosen);
     if (!lock) return problem;
     const std::vector<JobEntry> entries = entries_of(chosen, mode);
 

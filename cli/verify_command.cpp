@@ -24,7 +24,7 @@ int verify_command(Session& session, const std::vector<std::string>& references,
     bool ok = true;
     const std::vector<const Container*> chosen = chosen_or_all(session, references, ok);
     if (!ok) return usage;
-    const std::optional<GameFolderLock> lock = lock_game_folders(session, chosen);
+    const std::optional<JobLock> lock = lock_game_folders(session, chosen);
     if (!lock) return problem;
 
     // Holding the record's folder, no other job is at work: one the record holds as begun never ended.

@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
         if (changes == pause_after)
             for (;;) ::pause();
     });
-    std::vector<std::string> folders{argv[3]};
-    if (record_path != "-") folders.push_back(varnholt::record_folder(fs, record_path));
-    const varnholt::JobLock lock = varnholt::lock_job_folders(fs, folders, "job_runner");
+    const varnholt::JobLock lock =
+        record_path == "-" ? varnholt::lock_job_folders(fs, {argv[3]}, "job_runner")
+                           : varnholt::lock_job_folders(fs, {argv[3]}, varnholt::record_folder(fs, record_path), "job_runner");
     if (lock.refusal) {
         std::fprintf(stderr, "%s\n", lock.refusal->text.c_str());
         return 1;
