@@ -42,14 +42,21 @@ struct Closing {
     ~Closing() { ::close(fd); }
 };
 
+// A path as the system names it, for a message: "/" between the components.
+std::string shown(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
 [[noreturn]] void fail(FsOperation operation, const char* what, const std::string& path, int error) {
-    throw FsError(std::string(what) + " '" + path + "': " + std::strerror(error), operation, path,
+    throw FsError(std::string(what) + " '" + shown(path) + "': " + std::strerror(error), operation, path,
                   {error, std::generic_category()});
 }
 
 [[noreturn]] void fail_rename(const std::string& from, const std::string& to, int error) {
-    throw FsError("Cannot rename '" + from + "' -> '" + to + "': " + std::strerror(error), FsOperation::rename, from,
-                  {error, std::generic_category()}, to);
+    throw FsError("Cannot rename '" + shown(from) + "' -> '" + shown(to) + "': " + std::strerror(error),
+                  FsOperation::rename, from, {error, std::generic_category()}, to);
 }
 
 int rename_noreplace(int folder, const char* from, const char* to) {

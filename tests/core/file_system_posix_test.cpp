@@ -155,19 +155,20 @@ TEST_F(PosixFileSystemTest, FailuresTellTheOperationThePathAndTheError) {
         int error;
         std::string what;
     };
+    // The path as the caller gave it; the message names it as the system does.
     const std::string a = win("a");
     const std::string b = win("b");
     const Case cases[] = {
         {[&] { fs.rename_no_replace(a, b); }, FsOperation::rename, a, b, EEXIST,
-         "Cannot rename '" + a + "' -> '" + b + "': File exists"},
+         "Cannot rename '" + dir.str("a") + "' -> '" + dir.str("b") + "': File exists"},
         {[&] { fs.list_dir(win("missing")); }, FsOperation::list_folder, win("missing"), "", ENOENT,
-         "Cannot list '" + win("missing") + "': No such file or directory"},
+         "Cannot list '" + dir.str("missing") + "': No such file or directory"},
         {[&] { fs.list_dir(win("f")); }, FsOperation::list_folder, win("f"), "", ENOTDIR,
-         "Cannot list '" + win("f") + "': Not a directory"},
+         "Cannot list '" + dir.str("f") + "': Not a directory"},
         {[&] { fs.remove_link(a); }, FsOperation::remove_link, a, "", EINVAL,
-         "Cannot delete link '" + a + "': Invalid argument"},
+         "Cannot delete link '" + dir.str("a") + "': Invalid argument"},
         {[&] { fs.create_file_symlink(b, a); }, FsOperation::create_link, b, "", EEXIST,
-         "Cannot create link '" + b + "': File exists"},
+         "Cannot create link '" + dir.str("b") + "': File exists"},
     };
     for (const Case& c : cases) {
         try {
@@ -243,8 +244,8 @@ TEST_F(PosixFolderStepsTest, NothingIsReplacedAndOnlyLinksAreDeleted) {
                 ADD_FAILURE() << form << " " << taken;
             } catch (const FsError& e) {
                 EXPECT_EQ(e.operation(), FsOperation::rename);
-                EXPECT_EQ(std::string(e.what()).rfind("Cannot rename '" + win("game\\to_folder") + "' -> '" +
-                                                          win("game\\") + taken + "': ",
+                EXPECT_EQ(std::string(e.what()).rfind("Cannot rename '" + dir.str("game/to_folder") + "' -> '" +
+                                                          dir.str("game/") + taken + "': ",
                                                       0),
                           0U)
                     << e.what();
