@@ -68,6 +68,11 @@ JobMessages verify_lines(const Verdict& verdict) {
     }
     if (count > shown_problems)
         lines.push_back({LogLevel::warn, "… und " + std::to_string(count - shown_problems) + " weitere"});
+    const int changed = static_cast<int>(verdict.changed_since_linked.size());
+    for (int i = 0; i < changed && i < shown_problems; ++i)
+        lines.push_back({LogLevel::info, verdict.changed_since_linked[i] + ": seit dem Verlinken geändert"});
+    if (changed > shown_problems)
+        lines.push_back({LogLevel::info, "… und " + std::to_string(changed - shown_problems) + " weitere geänderte"});
     return lines;
 }
 

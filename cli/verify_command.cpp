@@ -54,6 +54,11 @@ int verify_command(Session& session, const std::vector<std::string>& references,
             JsonValue::Object entry{{"container", c->reference()}, {"active", v.active}, {"files", json_count(v.files)},
                                     {"linked", json_count(v.linked)}, {"problems", std::move(problems)}};
             if (c->refusal) entry.push_back({"refusal", c->refusal->text});
+            if (!v.changed_since_linked.empty()) {
+                JsonValue::Array changed;
+                for (const std::string& path : v.changed_since_linked) changed.push_back(path);
+                entry.push_back({"changed_since_linked", std::move(changed)});
+            }
             out.push_back(std::move(entry));
             continue;
         }
@@ -63,6 +68,8 @@ int verify_command(Session& session, const std::vector<std::string>& references,
         print(line + "\n");
         if (c->refusal) print("  " + c->refusal->text + "\n");
         for (const Finding& f : v.problems) print("  " + padded(finding_text(f), 44) + " " + f.path + "\n");
+        for (const std::string& path : v.changed_since_linked)
+            print("  " + padded("changed since linked (no problem)", 44) + " " + path + "\n");
     }
     if (json) print_json(out);
     return found ? problem : all_well;

@@ -29,6 +29,8 @@ public:
     bool is_dir(const std::string& path) override;
     // A folder the dry run makes has an id of its own, made from its path.
     std::optional<FolderId> folder_id(const std::string& path) override;
+    std::optional<std::int64_t> written_at(const std::string& path) override { return inner_.written_at(path); }
+    std::optional<std::int64_t> made_at(const std::string& path) override { return inner_.made_at(path); }
     std::vector<DirEntry> list_dir(const std::string& path) override;
     void rename_no_replace(const std::string& from, const std::string& to) override;
     void remove_link(const std::string& path) override;

@@ -129,6 +129,9 @@ Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container
         if (!folders.empty() && folders.back().target_folder == f.target_folder) folders.back().files.insert(f.file.name);
         if (f.state == TargetState::linked) {
             ++verdict.linked;
+            const std::optional<std::int64_t> written = fs.written_at(f.file.source);
+            const std::optional<std::int64_t> made = fs.made_at(f.file.target);
+            if (written && made && *written > *made) verdict.changed_since_linked.push_back(f.path);
             // A link of a container the record holds as not active is not the user's wish.
             if (!verdict.recorded || verdict.active) return;
             f.state = TargetState::stray;

@@ -64,6 +64,9 @@ struct Verdict {
     bool recorded = false;  // `active` comes from the record
     std::vector<Finding> problems;
     std::vector<Finding> missing_folders;  // active: game folders an activation would make (path, target_folder)
+    // Linked files written since their link was made: by a game update through the link, or
+    // by the user. No problem, but worth knowing (paths as in `problems`).
+    std::vector<std::string> changed_since_linked;
 };
 
 // Every file of the container as verify sees it, linked ones too, in walk order; changes

@@ -137,6 +137,12 @@ public:
     virtual bool is_dir(const std::string& path) = 0;
     // The folder the path leads to, links followed; nothing when it leads to no folder.
     virtual std::optional<FolderId> folder_id(const std::string& path) = 0;
+    // Times in nanoseconds since 1970 (UTC), nothing where the system tells none. When what the
+    // path leads to was last written, links followed; and when the path itself was made, not
+    // following a link (where the system keeps no time of birth, the last change of the entry
+    // itself, which for a link is its making).
+    virtual std::optional<std::int64_t> written_at(const std::string& path) = 0;
+    virtual std::optional<std::int64_t> made_at(const std::string& path) = 0;
 
     // The entries of a folder in the platform's own listing order, without "." and "..".
     // Fails when the path is no folder or cannot be read; one entry that cannot be named

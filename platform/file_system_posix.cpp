@@ -71,6 +71,8 @@ int rename_noreplace(int folder, const char* from, const char* to) {
 #endif
 }
 
+std::int64_t nanoseconds(const struct timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
 FolderId id_of(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -177,6 +179,29 @@ public:
         struct stat st {};
         if (!stat_path(path, true, st) || !S_ISDIR(st.st_mode)) return std::nullopt;
         return id_of(st);
+    }
+
+    std::optional<std::int64_t> written_at(const std::string& path) override {
+        struct stat st {};
+        if (!stat_path(path, true, st)) return std::nullopt;
+        return nanoseconds(st.st_mtim);
+    }
+
+    // The birth time where the kernel and the file system keep one (statx), else the last
+    // change of the entry.
+    std::optional<std::int64_t> made_at(const std::string& path) override {
+        if (has_nul(path)) return std::nullopt;
+        const std::string p = native(path, FsOperation::unknown);
+#if defined(STATX_BTIME)
+        struct statx sx {};
+        if (::statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &sx) == 0) {
+            const struct statx_timestamp& t = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_ctime;
+            return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+        }
+#endif
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
+        return nanoseconds(st.st_ctim);
     }
 
     std::vector<DirEntry> list_dir(const std::string& path) override {

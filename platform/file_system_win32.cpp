@@ -97,6 +97,12 @@ std::optional<FolderId> id_of(HANDLE h) {
     return FolderId{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
+// A FILETIME (100 ns since 1601) in nanoseconds since 1970.
+std::int64_t nanoseconds(const FILETIME& t) {
+    const std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime);
+    return (ticks - 116444736000000000LL) * 100;
+}
+
 bool resolves_to_folder(const std::wstring& path) {
     const std::optional<DWORD> attributes = resolved_attributes(path);
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -182,6 +188,9 @@ public:
         const Native n = native(path);
         return n.problem.empty() && resolves_to_folder(n.path);
     }
+
+    std::optional<std::int64_t> written_at(const std::string& path) override { return time_of(path, true, false); }
+    std::optional<std::int64_t> made_at(const std::string& path) override { return time_of(path, false, true); }
 
     std::optional<FolderId> folder_id(const std::string& path) override {
         const Native n = native(path);
@@ -390,6 +399,16 @@ public:
     }
 
 private:
+    // The time the entry was last written (`made` false) or made, links followed or not.
+    static std::optional<std::int64_t> time_of(const std::string& path, bool follow, bool made) {
+        const Native n = native(path);
+        if (!n.problem.empty()) return std::nullopt;
+        const Handle h = open_for_attributes(n.path, follow);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!h || !GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
+        return nanoseconds(made ? info.ftCreationTime : info.ftLastWriteTime);
+    }
+
     // What GetFinalPathNameByHandleW gives for a path that opens, links followed.
     static std::optional<std::wstring> final_path(const std::wstring& path) {
         const Handle h = open_for_attributes(path, true);

@@ -1,6 +1,9 @@
 // What the activation record gives the job, verify and repair: the order in which containers
 // that carry the same files were activated, the containers a game update emptied, and the
 // containers a killed job left half done.
+#include <chrono>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "container_sandbox.h"
@@ -128,6 +131,25 @@ TEST_P(ActivationStack, ADeactivationAfterAKilledActivationGivesTheGameItsFileBa
     box.job("SavedGames/A", JobMode::unlink);
     EXPECT_EQ(box.dir.read("game"), (Tree{"x.lua=game"}));
     EXPECT_FALSE(box.record().known_snapshot()->interrupted_step({PairId::saved_games, "A"}));
+}
+
+// A game update that wrote through a link changed the container's own file: verify names it,
+// without calling it a problem.
+TEST_P(ActivationStack, AFileWrittenThroughItsLinkIsNamedAsChanged) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    Recorded box(GetParam());
+    box.write({"sg/A/x.lua=A", "sg/A/y.lua=A", "game/"});
+    box.job("SavedGames/A", JobMode::link);
+    box.fs().write_file(box.dir.str("game/x.lua"), "written by the game");
+    if (GetParam() == Where::disk) {
+        // The disk's clock may not have moved on since the link was made.
+        const std::filesystem::path file = box.dir.path() / "sg/A/x.lua";
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::hours(1));
+    }
+    const Verdict v = box.verified("SavedGames/A", box.record().known_snapshot());
+    EXPECT_EQ(v.changed_since_linked, std::vector<std::string>{"x.lua"});
+    EXPECT_EQ(v.problems.size(), 0U);
+    EXPECT_EQ(v.linked, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "memory_file_system.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <system_error>
 
@@ -11,6 +12,8 @@ struct MemoryFileSystem::Node {
     enum class Kind { folder, file, link };
     Kind kind;
     std::string data;  // a file's bytes or a link's text
+    std::int64_t made = 0;     // the clock's reading when it was made
+    std::int64_t written = 0;  // and when its bytes were last written
     std::map<std::string, std::unique_ptr<Node>> entries;  // a folder's, sorted by name
 };
 
@@ -30,10 +33,17 @@ constexpr int most_links_followed = 40;  // as Linux allows
     throw FsError(what, code);
 }
 
+// Every change reads a later time: times tell the order of changes.
+std::int64_t tick() {
+    static std::atomic<std::int64_t> clock{1'000'000'000};
+    return ++clock;
+}
+
 std::unique_ptr<Node> make(Kind kind, std::string data = {}) {
     auto node = std::make_unique<Node>();
     node->kind = kind;
     node->data = std::move(data);
+    node->made = node->written = tick();
     return node;
 }
 
@@ -168,6 +178,26 @@ bool MemoryFileSystem::is_dir(const std::string& path) {
         return node != nullptr && node->kind == Kind::folder;
     } catch (const FsError&) {
         return false;
+    }
+}
+
+std::optional<std::int64_t> MemoryFileSystem::written_at(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    try {
+        const Node* node = find(path, true, "Cannot check").node;
+        return node ? std::optional<std::int64_t>(node->written) : std::nullopt;
+    } catch (const FsError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> MemoryFileSystem::made_at(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    try {
+        const Node* node = find(path, false, "Cannot check").node;
+        return node ? std::optional<std::int64_t>(node->made) : std::nullopt;
+    } catch (const FsError&) {
+        return std::nullopt;
     }
 }
 
@@ -311,8 +341,10 @@ void MemoryFileSystem::write_file(const std::string& path, std::string_view byte
         fail(operation, path, std::errc::is_a_directory);
     if (place.node == nullptr)
         place.folder->entries[place.name] = make(Kind::file, std::string(bytes));
-    else
+    else {
         place.node->data.assign(bytes);
+        place.node->written = tick();
+    }
 }
 
 // One step in memory: every other thread sees the old bytes or the new, as replace_file promises.
