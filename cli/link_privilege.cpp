@@ -24,6 +24,9 @@ public:
     void remove_file(const std::string& name) override { inner_->remove_file(name); }
     std::optional<FolderId> id() override { return inner_->id(); }
     std::optional<FolderId> subfolder_id(const std::string& name) override { return inner_->subfolder_id(name); }
+    std::vector<std::string> link_names() override { return inner_->link_names(); }
+    std::optional<std::int64_t> written_at(const std::string& name) override { return inner_->written_at(name); }
+    std::optional<std::int64_t> made_at(const std::string& name) override { return inner_->made_at(name); }
     void rename_no_replace(const std::string& from, const std::string& to) override {
         inner_->rename_no_replace(from, to);
     }

@@ -18,6 +18,7 @@ public:
     // The inner file system's own folder steps, so that a job makes the calls it makes in the
     // window; link creation through them is watched the same way.
     std::unique_ptr<FolderSteps> open_folder(const std::string& path) override;
+    std::vector<std::string> entry_names(const std::string& path) override { return inner_.entry_names(path); }
 
     bool refused() const { return refused_; }
 

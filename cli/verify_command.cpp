@@ -45,8 +45,9 @@ int verify_command(Session& session, const std::vector<std::string>& references,
     bool found = false;
     JsonValue::Array out;
     ContainerIndex owners(session.all);
-    for (const Container* c : chosen) {
-        const Verdict v = verify_container(session.fs, owners, *c, session.record.known_record());
+    const std::vector<Verdict> verdicts = verify_containers(session.fs, owners, chosen, session.record.known_record());
+    for (const Verdict& v : verdicts) {
+        const Container* c = v.container;
         found = found || !v.problems.empty() || c->refusal;
         if (json) {
             JsonValue::Array problems;

@@ -58,7 +58,7 @@ RepairOutcome repair_containers(FileSystem& fs, const ContainerList& all, const 
     ContainerIndex owners(all);
     const ActivationRecord* record = control.journal ? control.journal->known_record() : nullptr;
     std::vector<std::vector<RepairStep>> plans;
-    for (const Container* c : chosen) plans.push_back(plan_repair(verify_container(fs, owners, *c, record), options));
+    for (const Verdict& v : verify_containers(fs, owners, chosen, record)) plans.push_back(plan_repair(v, options));
 
     RepairOutcome outcome;
     for (std::size_t i = 0; i < plans.size(); ++i) {

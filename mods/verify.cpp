@@ -1,7 +1,9 @@
 #include "mods/verify.h"
 
-#include <unordered_set>
+#include <map>
+#include <unordered_map>
 
+#include "mods/folder_union_walk.h"
 #include "mods/folder_walk.h"
 #include "platform/win_path.h"
 
@@ -27,12 +29,6 @@ BackupNote backup_note(const Finding& f) {
 
 namespace {
 
-struct WalkedFolder {
-    std::string rel;  // relative to the container, as the job forms it
-    std::string target_folder;
-    std::unordered_set<std::string> files;
-};
-
 TargetState state_of(const TargetView& view) {
     switch (view.at) {
         case TargetKind::nothing: return TargetState::missing;
@@ -42,37 +38,159 @@ TargetState state_of(const TargetView& view) {
     return TargetState::missing;
 }
 
-// Links in a counterpart folder, other than at the container's own files, that point into
-// the container at something that is not there.
-void find_stale(FileSystem& fs, const Container& c, const WalkedFolder& folder, std::vector<Finding>& out) {
-    std::vector<DirEntry> entries;
-    try {
-        entries = fs.list_dir(folder.target_folder);
-    } catch (const FsError&) {
-        return;
+// One file of a walked folder as the job would link it, and what is at its target.
+Finding look_at_file(FolderSteps* target, ContainerIndex& owners, const Container& c, const std::string& rel,
+                     const std::string& walked, const std::string& target_folder, const std::string& name) {
+    Finding f{shown_file_path(rel, name), TargetState::missing, false, false, nullptr,
+              file_target_of(walked, target_folder, name), target_folder, {}};
+    if (target) f.view = look_at_target(*target, f.file, c, owners);
+    f.state = state_of(f.view);
+    f.backup = f.view.backup_present;
+    f.owner = f.state == TargetState::overridden ? f.view.owner : nullptr;
+    return f;
+}
+
+// What verify gathers of one container before it knows whether the container is active.
+struct Gathered {
+    Verdict verdict;
+    std::vector<Finding> files;  // every file but the linked ones, in walk order
+    std::vector<Finding> stale;
+};
+
+// Who a link in a game folder leads to, as far as the containers that carry its name there
+// have read it already.
+struct LinkSeen {
+    const Container* owner = nullptr;  // the container it leads into, when one of ours
+    bool owner_carries = false;        // that container has a file of this name here
+};
+
+// Verifies the containers of one game folder together: each of their folders once, and each
+// folder of the game folder listed once for all of them.
+class SharedFolderVerify {
+public:
+    SharedFolderVerify(FileSystem& fs, ContainerIndex& owners, const std::vector<const Container*>& containers,
+                       const std::vector<Gathered*>& gathered)
+        : fs_(fs), owners_(owners), containers_(containers), gathered_(gathered) {
+        for (std::size_t i = 0; i < containers.size(); ++i) index_of_.emplace(containers[i], i);
     }
-    const std::unique_ptr<FolderSteps> steps = fs.open_folder(folder.target_folder);
-    for (const DirEntry& e : entries) {
-        if (e.kind != EntryKind::file || folder.files.count(e.name) > 0 || !job_handles_name(e.name)) continue;
-        if (!steps->is_symlink(e.name)) continue;
-        const std::string link = winpath::join(folder.target_folder, e.name);
-        std::string destination;
-        try {
-            destination = link_destination(link, steps->read_link(e.name));
-        } catch (const FsError&) {
-            continue;
+
+    void run() {
+        std::vector<std::string> roots;
+        for (const Container* c : containers_) roots.push_back(c->path);
+        walk_together(fs_, roots, [this](const UnionStep& step) { visit(step); });
+    }
+
+private:
+    void visit(const UnionStep& step) {
+        const Container& first = *containers_[step.parts.front().root];
+        const std::string target_folder = target_folder_of(first.path, first.destination, step.parts.front().path);
+        const bool there = fs_.is_dir(target_folder);
+        const std::unique_ptr<FolderSteps> target = there ? fs_.open_folder(target_folder) : nullptr;
+        std::unordered_map<std::string_view, LinkSeen> seen;
+        for (const UnionPart& part : step.parts) {
+            const Container& c = *containers_[part.root];
+            Gathered& g = *gathered_[part.root];
+            if (!there) {
+                Finding missing;
+                missing.path = shown_path(step.rel);
+                missing.target_folder = target_folder;
+                g.verdict.missing_folders.push_back(std::move(missing));
+            }
+            const BackupNameClashes clashes(part.files);
+            std::unique_ptr<FolderSteps> source;  // opened at the first linked file
+            for (const std::string& name : part.files) {
+                if (!job_handles_name(name) || !clashes.backed_up(name).empty()) continue;
+                Finding f = look_at_file(target.get(), owners_, c, step.rel, part.path, target_folder, name);
+                if (f.view.at == TargetKind::link) {
+                    LinkSeen& link = seen[name];
+                    link.owner = f.view.owner;
+                    link.owner_carries = link.owner_carries || f.view.owner == &c;
+                }
+                if (f.state == TargetState::linked) {
+                    if (!source) source = fs_.open_folder(part.path);
+                    if (changed_since_linked(*source, *target, name)) g.verdict.changed_since_linked.push_back(f.path);
+                }
+                file_seen(g, std::move(f));
+            }
         }
-        if (!lies_inside(destination, c.normalised) || fs.present(destination)) continue;
-        Finding f{shown_file_path(folder.rel, e.name), TargetState::stale, false, false, nullptr,
-                  FileTarget{e.name, destination, link, link + BACKUP_SUFFIX}, folder.target_folder, {}};
-        f.view.at = TargetKind::link;
-        f.view.link = LinkOwner::own_container;
-        f.view.owner = &c;
-        f.view.backup_present = steps->present(backup_name(f.file));
-        f.view.backup_exists = f.view.backup_present && steps->exists(backup_name(f.file));
-        f.backup = f.view.backup_present;
-        out.push_back(std::move(f));
+        if (target) find_stale(*target, step.rel, target_folder, seen);
     }
+
+    // The container's file was written after its link in the game folder was made (a game
+    // update that wrote through the link, most likely).
+    static bool changed_since_linked(FolderSteps& source, FolderSteps& target, const std::string& name) {
+        const std::optional<std::int64_t> written = source.written_at(name);
+        if (!written) return false;
+        const std::optional<std::int64_t> made = target.made_at(name);
+        return made && *written > *made;
+    }
+
+    void file_seen(Gathered& g, Finding f) {
+        Verdict& verdict = g.verdict;
+        ++verdict.files;
+        if (f.state == TargetState::linked) {
+            ++verdict.linked;
+            // A link of a container the record holds as not active is not the user's wish.
+            if (!verdict.recorded || verdict.active) return;
+            f.state = TargetState::stray;
+        }
+        g.files.push_back(std::move(f));
+    }
+
+    // Links in the game folder that lead into one of the containers at something it does not
+    // have, where that container carries no file of the link's name.
+    void find_stale(FolderSteps& target, const std::string& rel, const std::string& target_folder,
+                    const std::unordered_map<std::string_view, LinkSeen>& seen) {
+        for (const std::string& name : target.link_names()) {
+            if (!job_handles_name(name)) continue;
+            const auto read = seen.find(name);
+            if (read != seen.end() && (!read->second.owner || read->second.owner_carries ||
+                                       index_of_.count(read->second.owner) == 0))
+                continue;
+            const std::string link = winpath::join(target_folder, name);
+            std::string destination;
+            try {
+                destination = link_destination(link, target.read_link(name));
+            } catch (const FsError&) {
+                continue;
+            }
+            const auto owner = index_of_.find(owners_.owner_of(destination));
+            if (owner == index_of_.end() || fs_.present(destination)) continue;
+            const Container& c = *owner->first;
+            Finding f{shown_file_path(rel, name), TargetState::stale, false, false, nullptr,
+                      FileTarget{name, destination, link, link + BACKUP_SUFFIX}, target_folder, {}};
+            f.view.at = TargetKind::link;
+            f.view.link = LinkOwner::own_container;
+            f.view.owner = &c;
+            f.view.backup_present = target.present(backup_name(f.file));
+            f.view.backup_exists = f.view.backup_present && target.exists(backup_name(f.file));
+            f.backup = f.view.backup_present;
+            gathered_[owner->second]->stale.push_back(std::move(f));
+        }
+    }
+
+    FileSystem& fs_;
+    ContainerIndex& owners_;
+    const std::vector<const Container*>& containers_;
+    const std::vector<Gathered*>& gathered_;
+    std::unordered_map<const Container*, std::size_t> index_of_;
+};
+
+// Whether the container is active, and which of its findings are problems for that.
+void conclude(Gathered& g) {
+    Verdict& verdict = g.verdict;
+    if (!verdict.recorded) verdict.active = verdict.container->shown_active || verdict.linked > 0;
+    for (Finding& f : g.files) {
+        if (verdict.active || f.state == TargetState::stray) {
+            verdict.problems.push_back(std::move(f));
+        } else if (f.backup && f.state != TargetState::overridden) {
+            f.occupied = f.state == TargetState::replaced;
+            f.state = TargetState::orphaned_backup;
+            verdict.problems.push_back(std::move(f));
+        }
+    }
+    if (!verdict.active) verdict.missing_folders.clear();
+    for (Finding& f : g.stale) verdict.problems.push_back(std::move(f));
 }
 
 }  // namespace
@@ -83,16 +201,11 @@ void look_at_files(FileSystem& fs, ContainerIndex& owners, const Container& c, c
         const std::string target_folder = target_folder_of(c.path, c.destination, step.path);
         const bool there = fs.is_dir(target_folder);
         if (look.folder_seen) look.folder_seen(rel, target_folder, there);
-        const std::unique_ptr<FolderSteps> target = fs.open_folder(target_folder);
+        const std::unique_ptr<FolderSteps> target = there ? fs.open_folder(target_folder) : nullptr;
         const BackupNameClashes clashes(step.files);
         for (const std::string& name : step.files) {
             if (!job_handles_name(name) || !clashes.backed_up(name).empty()) continue;
-            Finding f{shown_file_path(rel, name), TargetState::missing, false, false, nullptr,
-                      file_target_of(step.path, target_folder, name), target_folder, {}};
-            if (there) f.view = look_at_target(*target, f.file, c, owners);
-            f.state = state_of(f.view);
-            f.backup = f.view.backup_present;
-            f.owner = f.state == TargetState::overridden ? f.view.owner : nullptr;
+            Finding f = look_at_file(target.get(), owners, c, rel, step.path, target_folder, name);
             look.file_seen(f);
         }
         return true;
@@ -104,55 +217,35 @@ bool recorded_active(const ActivationRecord& record, const Container& c) {
     return record.holds_active(c);
 }
 
-Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container& c, const ActivationRecord* record) {
-    Verdict verdict;
-    verdict.container = &c;
-    if (c.refusal) return verdict;
-    verdict.recorded = record != nullptr;
-    if (record) verdict.active = recorded_active(*record, c);
-
-    std::vector<WalkedFolder> folders;
-    std::vector<Finding> files;  // every file but the linked ones, in walk order
-    FileLook look;
-    look.folder_seen = [&](const std::string& rel, const std::string& target_folder, bool there) {
-        if (!there) {
-            Finding missing;
-            missing.path = shown_path(rel);
-            missing.target_folder = target_folder;
-            verdict.missing_folders.push_back(std::move(missing));
-        }
-        // Only a folder that is there can hold stale links.
-        if (there) folders.push_back({rel, target_folder, {}});
-    };
-    look.file_seen = [&](Finding& f) {
-        ++verdict.files;
-        if (!folders.empty() && folders.back().target_folder == f.target_folder) folders.back().files.insert(f.file.name);
-        if (f.state == TargetState::linked) {
-            ++verdict.linked;
-            const std::optional<std::int64_t> written = fs.written_at(f.file.source);
-            const std::optional<std::int64_t> made = fs.made_at(f.file.target);
-            if (written && made && *written > *made) verdict.changed_since_linked.push_back(f.path);
-            // A link of a container the record holds as not active is not the user's wish.
-            if (!verdict.recorded || verdict.active) return;
-            f.state = TargetState::stray;
-        }
-        files.push_back(std::move(f));
-    };
-    look_at_files(fs, owners, c, look);
-
-    if (!verdict.recorded) verdict.active = c.shown_active || verdict.linked > 0;
-    for (Finding& f : files) {
-        if (verdict.active || f.state == TargetState::stray) {
-            verdict.problems.push_back(std::move(f));
-        } else if (f.backup && f.state != TargetState::overridden) {
-            f.occupied = f.state == TargetState::replaced;
-            f.state = TargetState::orphaned_backup;
-            verdict.problems.push_back(std::move(f));
-        }
+std::vector<Verdict> verify_containers(FileSystem& fs, ContainerIndex& owners, const std::vector<const Container*>& chosen,
+                                       const ActivationRecord* record) {
+    std::vector<Gathered> gathered(chosen.size());
+    // The containers that link into one game folder, by that folder.
+    std::map<std::string, std::pair<std::vector<const Container*>, std::vector<Gathered*>>> by_destination;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        const Container& c = *chosen[i];
+        Verdict& verdict = gathered[i].verdict;
+        verdict.container = &c;
+        if (c.refusal) continue;
+        verdict.recorded = record != nullptr;
+        if (record) verdict.active = recorded_active(*record, c);
+        auto& [containers, theirs] = by_destination[c.destination];
+        containers.push_back(&c);
+        theirs.push_back(&gathered[i]);
     }
-    if (!verdict.active) verdict.missing_folders.clear();
-    for (const WalkedFolder& folder : folders) find_stale(fs, c, folder, verdict.problems);
-    return verdict;
+    for (auto& [destination, group] : by_destination) SharedFolderVerify(fs, owners, group.first, group.second).run();
+
+    std::vector<Verdict> verdicts;
+    verdicts.reserve(chosen.size());
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (!chosen[i]->refusal) conclude(gathered[i]);
+        verdicts.push_back(std::move(gathered[i].verdict));
+    }
+    return verdicts;
+}
+
+Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container& c, const ActivationRecord* record) {
+    return std::move(verify_containers(fs, owners, {&c}, record).front());
 }
 
 Verdict verify_container(FileSystem& fs, const ContainerList& all, const Container& c, const ActivationRecord* record) {

@@ -84,6 +84,12 @@ void look_at_files(FileSystem& fs, ContainerIndex& owners, const Container& cont
 // was to do).
 Verdict verify_container(FileSystem& fs, ContainerIndex& owners, const Container& container,
                          const ActivationRecord* record = nullptr);
+// The verdicts of several containers, in their order, as verify_container gives each: the
+// containers that share a game folder are walked together, so that each folder of the game
+// folder is listed and each of its links read once for all of them.
+std::vector<Verdict> verify_containers(FileSystem& fs, ContainerIndex& owners,
+                                       const std::vector<const Container*>& chosen,
+                                       const ActivationRecord* record = nullptr);
 Verdict verify_container(FileSystem& fs, const ContainerList& all, const Container& container,
                          const ActivationRecord* record = nullptr);
 

@@ -45,6 +45,18 @@ public:
         return fs_.create_file_symlink_if_free(at(name), target);
     }
     std::optional<FolderId> id() override { return fs_.folder_id(folder_); }
+    std::vector<std::string> link_names() override {
+        std::vector<std::string> names;
+        try {
+            for (DirEntry& e : fs_.list_dir(folder_))
+                if (e.kind != EntryKind::folder && fs_.is_symlink(at(e.name))) names.push_back(std::move(e.name));
+        } catch (const FsError&) {
+            // nothing to name
+        }
+        return names;
+    }
+    std::optional<std::int64_t> written_at(const std::string& name) override { return fs_.written_at(at(name)); }
+    std::optional<std::int64_t> made_at(const std::string& name) override { return fs_.made_at(at(name)); }
     std::optional<FolderId> subfolder_id(const std::string& name) override {
         const std::string path = at(name);
         return fs_.is_symlink(path) ? std::nullopt : fs_.folder_id(path);
@@ -58,6 +70,12 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::string> FileSystem::entry_names(const std::string& path) {
+    std::vector<std::string> names;
+    for (DirEntry& e : list_dir(path)) names.push_back(std::move(e.name));
+    return names;
+}
 
 std::unique_ptr<FolderSteps> FileSystem::open_folder(const std::string& path) {
     return std::make_unique<JoinedFolderSteps>(*this, path);

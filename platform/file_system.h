@@ -115,6 +115,12 @@ public:
     virtual std::optional<FolderId> id() = 0;
     // The folder of this name in this folder, when it is one itself (not a link to one).
     virtual std::optional<FolderId> subfolder_id(const std::string& name) = 0;
+    // The names of the symbolic links in the folder (working or broken); none when it cannot
+    // be listed.
+    virtual std::vector<std::string> link_names() = 0;
+    // As FileSystem::written_at and made_at, for an entry of this folder.
+    virtual std::optional<std::int64_t> written_at(const std::string& name) = 0;
+    virtual std::optional<std::int64_t> made_at(const std::string& name) = 0;
 };
 
 // Everything Varnholt does to the disk goes through this interface.
@@ -148,6 +154,9 @@ public:
     // Fails when the path is no folder or cannot be read; one entry that cannot be named
     // comes as EntryKind::unnamable and leaves the others alone.
     virtual std::vector<DirEntry> list_dir(const std::string& path) = 0;
+    // The names of list_dir's entries, for a caller that needs no kinds: telling a link to a
+    // folder from a link to a file costs a call per link that this may spare.
+    virtual std::vector<std::string> entry_names(const std::string& path);
     // Renames atomically; fails when anything (a broken link too) is present at `to`.
     virtual void rename_no_replace(const std::string& from, const std::string& to) = 0;
     // Deletes the symbolic link (or junction) at the path itself, never what it points to.

@@ -73,6 +73,21 @@ int rename_noreplace(int folder, const char* from, const char* to) {
 
 std::int64_t nanoseconds(const struct timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
 
+// The birth time of the entry `name` in the folder `dir` (or by a path from the working folder)
+// where the kernel and the file system keep one (statx), else the last change of the entry.
+std::optional<std::int64_t> made_at_in(int dir, const char* name) {
+#if defined(STATX_BTIME)
+    struct statx sx {};
+    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &sx) == 0) {
+        const struct statx_timestamp& t = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_ctime;
+        return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+    }
+#endif
+    struct stat st {};
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return nanoseconds(st.st_ctim);
+}
+
 FolderId id_of(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -187,21 +202,9 @@ public:
         return nanoseconds(st.st_mtim);
     }
 
-    // The birth time where the kernel and the file system keep one (statx), else the last
-    // change of the entry.
     std::optional<std::int64_t> made_at(const std::string& path) override {
         if (has_nul(path)) return std::nullopt;
-        const std::string p = native(path, FsOperation::unknown);
-#if defined(STATX_BTIME)
-        struct statx sx {};
-        if (::statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &sx) == 0) {
-            const struct statx_timestamp& t = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_ctime;
-            return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-        }
-#endif
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
-        return nanoseconds(st.st_ctim);
+        return made_at_in(AT_FDCWD, native(path, FsOperation::unknown).c_str());
     }
 
     std::vector<DirEntry> list_dir(const std::string& path) override {
@@ -215,6 +218,17 @@ public:
         });
         if (error != 0) fail(FsOperation::list_folder, "Cannot list", path, error);
         return entries;
+    }
+
+    std::vector<std::string> entry_names(const std::string& path) override {
+        const std::string dir_path = native(path, FsOperation::list_folder);
+        const int fd = ::open(dir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) fail(FsOperation::list_folder, "Cannot list", path, errno);
+        const Closing closing{fd};
+        std::vector<std::string> names;
+        const int error = each_entry(fd, [&](std::string_view name, unsigned char) { names.emplace_back(name); });
+        if (error != 0) fail(FsOperation::list_folder, "Cannot list", path, error);
+        return names;
     }
 
     void rename_no_replace(const std::string& from, const std::string& to) override {
@@ -385,6 +399,18 @@ public:
     PosixFolderSteps& operator=(const PosixFolderSteps&) = delete;
     ~PosixFolderSteps() override { ::close(fd_); }
 
+    std::optional<std::int64_t> written_at(const std::string& name) override {
+        if (!plain(name)) return joined().written_at(name);
+        struct stat st {};
+        if (::fstatat(fd_, name.c_str(), &st, 0) != 0) return std::nullopt;
+        return nanoseconds(st.st_mtim);
+    }
+
+    std::optional<std::int64_t> made_at(const std::string& name) override {
+        if (!plain(name)) return joined().made_at(name);
+        return made_at_in(fd_, name.c_str());
+    }
+
     bool exists(const std::string& name) override {
         if (!plain(name)) return joined().exists(name);
         if (const unsigned char* type = listed(name)) {
@@ -438,6 +464,16 @@ public:
         struct stat st {};
         if (::fstat(fd_, &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
         return id_of(st);
+    }
+
+    // From the listing, which tells a link by its type; an entry of unknown type takes a stat.
+    std::vector<std::string> link_names() override {
+        std::vector<std::string> names;
+        if (listing_ == Listing::unread) read_listing();
+        if (listing_ != Listing::usable) return joined().link_names();
+        for (const auto& [name, type] : entries_)
+            if (type == DT_LNK || (type == DT_UNKNOWN && own_kind_is_link(name))) names.push_back(name);
+        return names;
     }
 
     std::optional<FolderId> subfolder_id(const std::string& name) override {

@@ -470,6 +470,9 @@ public:
     }
     std::optional<FolderId> id() override { return id_of(held_.get()); }
     std::optional<FolderId> subfolder_id(const std::string& name) override { return by_path_->subfolder_id(name); }
+    std::vector<std::string> link_names() override { return by_path_->link_names(); }
+    std::optional<std::int64_t> written_at(const std::string& name) override { return by_path_->written_at(name); }
+    std::optional<std::int64_t> made_at(const std::string& name) override { return by_path_->made_at(name); }
 
 private:
     std::unique_ptr<FolderSteps> by_path_;

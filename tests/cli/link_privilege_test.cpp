@@ -21,6 +21,9 @@ public:
     void remove_file(const std::string& name) override { throw FsError("no " + name); }
     std::optional<FolderId> id() override { return FolderId{1, 1}; }
     std::optional<FolderId> subfolder_id(const std::string&) override { return std::nullopt; }
+    std::vector<std::string> link_names() override { return {}; }
+    std::optional<std::int64_t> written_at(const std::string&) override { return std::nullopt; }
+    std::optional<std::int64_t> made_at(const std::string&) override { return std::nullopt; }
     void rename_no_replace(const std::string& from, const std::string&) override { throw FsError("no " + from); }
     void create_file_symlink(const std::string& name, const std::string&) override { refuse(name); }
     bool create_file_symlink_if_free(const std::string& name, const std::string&) override { refuse(name); }
