@@ -107,13 +107,13 @@ Removal try_remove(FileSystem& fs, const std::string& folder) {
     }
 }
 
-// The removal is tried first, as it settles the usual cases in one call; only a folder that
-// holds entries, or a failure that says nothing, is listed, so that one that cannot be listed
-// is still reported. True when the folder went.
+// The removal is tried first, as it settles the usual cases in one call: a folder that holds
+// entries simply stays. Only a failure that says nothing is looked into by listing the
+// folder, so that one that cannot be listed is reported. True when the folder went.
 bool remove_if_empty(FileSystem& fs, const std::string& counterpart, JobMessages& messages) {
     const Removal first = try_remove(fs, counterpart);
     if (first == Removal::removed) return true;
-    if (first == Removal::missing) return false;
+    if (first == Removal::missing || first == Removal::not_empty) return false;
     if (first == Removal::other && !fs.exists(counterpart)) return false;
     bool empty = false;
     try {

@@ -111,6 +111,18 @@ std::vector<DirEntry> ForesightFileSystem::list_dir(const std::string& path) {
     return out;
 }
 
+bool ForesightFileSystem::holds_entries(const std::string& path) {
+    const auto folder = folders_.find(winpath::normalise(path));
+    const Changes* changes = folder == folders_.end() ? nullptr : &folder->second;
+    if (changes)
+        for (const auto& [name, entry] : *changes)
+            if (entry.kind != Kind::nothing) return true;
+    if (const Entry* entry = changed(path); entry && !inner_.is_dir(path)) return false;
+    for (const std::string& name : inner_.entry_names(path))
+        if (!changes || changes->count(name) == 0) return true;
+    return false;
+}
+
 void ForesightFileSystem::rename_no_replace(const std::string& from, const std::string& to) {
     const Entry moved = entry_at(from);
     if (moved.kind == Kind::nothing) refuse(FsOperation::rename, "Cannot rename", from, std::errc::no_such_file_or_directory);
@@ -157,7 +169,7 @@ void ForesightFileSystem::create_dirs(const std::string& path) {
 
 void ForesightFileSystem::remove_empty_dir(const std::string& path) {
     if (!is_dir(path)) refuse(FsOperation::remove_folder, "Cannot remove folder", path, std::errc::no_such_file_or_directory);
-    if (!list_dir(path).empty())
+    if (holds_entries(path))
         refuse(FsOperation::remove_folder, "Cannot remove folder", path, std::errc::directory_not_empty);
     set(path, {Kind::nothing, {}});
 }

@@ -63,6 +63,9 @@ private:
     void set(const std::string& path, Entry entry);
     // What stands at the path now, changes applied.
     Entry entry_at(const std::string& path);
+    // Whether the folder holds anything, changes applied: as list_dir's answer, without the
+    // kinds of the inner entries.
+    bool holds_entries(const std::string& path);
 
     FileSystem& inner_;
     std::unordered_map<std::string, Changes> folders_;  // by the folder's normalised path

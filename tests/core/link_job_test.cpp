@@ -448,7 +448,7 @@ private:
 
 TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneFolderAtATime) {
     // Closing the window takes this lock. An empty counterpart is removed at once; one that
-    // holds a game file is listed, so that it would be reported if it could not be.
+    // holds a game file stays, without a listing: the removal said enough.
     test::write_tree(dir.path(), {"src/Mod/A/B/", "src/Mod/C/", "src/Mod/D/", "game/A/B/", "game/C/keep=game"});
     std::mutex lock;
     test::SortedListing sorted(native_file_system(), false);
@@ -457,8 +457,8 @@ TEST_F(LinkJobTest, TheCleanUpHoldsTheStepLockForOneFolderAtATime) {
     control.file_step_lock = &lock;
     run_job(probe, host, requests_of({{PairId::saved_games, "Mod"}}, JobMode::unlink), control);
     EXPECT_EQ(read_tree(dir.path() / "game"), (Tree{"C/", "C/keep=game"}));
-    EXPECT_EQ(probe.seen, (std::vector<std::string>{"remove B held", "remove A held", "remove C held", "list C held",
-                                                    "remove D held", "remove game held", "list game held"}));
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"remove B held", "remove A held", "remove C held", "remove D held",
+                                                    "remove game held"}));
 }
 
 // Puts a link to another folder in the place of a game folder, the moment the job first opens
