@@ -151,7 +151,7 @@ private:
 
 }  // namespace
 
-ImportOutcome run_import(FileSystem& fs, JobHost& host, const ImportPlan& plan) {
+ImportOutcome unpack_archive(FileSystem& fs, JobHost& host, const ImportPlan& plan) {
     ImportOutcome out;
     host.log(import_start_words(plan), LogLevel::info);
     if (plan.reading) host.log(reading_words(plan), LogLevel::info);
@@ -165,8 +165,23 @@ ImportOutcome run_import(FileSystem& fs, JobHost& host, const ImportPlan& plan) 
     } else {
         Unpacking(fs, host, plan, out).run();
     }
+    return out;
+}
+
+ImportOutcome run_import(FileSystem& fs, JobHost& host, const ImportPlan& plan) {
+    const ImportOutcome out = unpack_archive(fs, host, plan);
     host.log("Vorgang abgeschlossen.", LogLevel::success);
     return out;
+}
+
+std::vector<ImportOutcome> run_imports(FileSystem& fs, JobHost& host, const std::vector<std::string>& archives) {
+    std::vector<ImportOutcome> outcomes;
+    for (const std::string& archive : archives) {
+        if (!outcomes.empty() && host.stop_requested()) break;
+        outcomes.push_back(unpack_archive(fs, host, plan_import(fs, host, {archive, {}, {}, {}})));
+    }
+    host.log("Vorgang abgeschlossen.", LogLevel::success);
+    return outcomes;
 }
 
 }  // namespace varnholt

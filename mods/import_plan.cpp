@@ -153,18 +153,24 @@ void place_container(FileSystem& fs, ImportPlan& plan, const PairTexts& texts) {
     if (fs.present(plan.container)) refuse(ImportRefusalKind::name_taken, category + "/" + plan.name);
 }
 
+// The length of the archive's extension at the end of the name; 0 for none (or only that).
+std::size_t archive_extension(const std::string& file) {
+    const std::string lower = lower_ascii(file);
+    for (const char* extension : {".tar.gz", ".tar.bz2", ".tar.xz", ".tgz", ".tbz2", ".txz", ".zip", ".7z", ".rar", ".tar"}) {
+        const std::string_view ext(extension);
+        if (lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0) return ext.size();
+    }
+    return 0;
+}
+
 }  // namespace
 
 ContainerRef ImportPlan::container_ref() const { return {reading ? reading->pair : PairId::saved_games, name}; }
 
+bool is_archive_name(const std::string& file) { return archive_extension(file) > 0; }
+
 std::string default_container_name(const std::string& archive_file) {
-    const std::string lower = lower_ascii(archive_file);
-    for (const char* extension : {".tar.gz", ".tar.bz2", ".tar.xz", ".tgz", ".tbz2", ".txz", ".zip", ".7z", ".rar", ".tar"}) {
-        const std::string_view ext(extension);
-        if (lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0)
-            return archive_file.substr(0, archive_file.size() - ext.size());
-    }
-    return archive_file;
+    return archive_file.substr(0, archive_file.size() - archive_extension(archive_file));
 }
 
 ImportPlan plan_import(FileSystem& fs, JobHost& host, const ImportRequest& request) {

@@ -98,8 +98,12 @@ struct ImportPlan {
 // pair chosen, with the texts `host` gives; changes nothing and never throws.
 ImportPlan plan_import(FileSystem& fs, JobHost& host, const ImportRequest& request);
 
-// The archive's file name without its extension (".zip", ".7z", ".rar", ".tar", ".tar.gz",
-// ".tgz", ...; any case): the container's name unless another is chosen.
+// The extensions of the archives the import reads (any case): .zip, .7z, .rar, .tar, and
+// .tar.gz, .tgz, .tar.bz2, .tbz2, .tar.xz, .txz.
+bool is_archive_name(const std::string& file);
+
+// The archive's file name without one of those extensions: the container's name unless
+// another is chosen.
 std::string default_container_name(const std::string& archive_file);
 
 }  // namespace varnholt

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/utf16.h"
 #include "platform/utf8.h"
 
 #ifndef _WIN32
@@ -43,7 +46,9 @@ private:
     locale_t before_{};
 };
 #else
-struct Utf8Names {};
+struct Utf8Names {
+    Utf8Names() {}  // user-provided, so that an unused one draws no warning
+};
 #endif
 
 }  // namespace
@@ -113,6 +118,18 @@ la_int64_t skip_callback(archive* a, void* data, la_int64_t request) {
 
 // The name as UTF-8; raw bytes that are no UTF-8 come with each bad byte as U+FFFD.
 void read_name(archive_entry* e, ArchiveEntry& entry) {
+#ifdef _WIN32
+    // libarchive keeps names in UTF-16 here, and its own way back to UTF-8 loses those beyond
+    // U+FFFF (an emoji): the names go through the one codec of ours instead.
+    if (const wchar_t* wide = archive_entry_pathname_w(e)) {
+        const std::wstring_view w(wide);
+        if (std::optional<std::string> utf8 = utf16::to_utf8(std::u16string(w.begin(), w.end()))) {
+            entry.name = std::move(*utf8);
+            entry.readable = true;
+            return;
+        }
+    }
+#endif
     if (const char* utf8 = archive_entry_pathname_utf8(e)) {
         entry.name = utf8;
         entry.readable = true;
