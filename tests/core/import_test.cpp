@@ -88,7 +88,7 @@ TEST_F(ImportTest, FindsTheRootAndThePairOfEachShapeAndUnpacksEveryFile) {
     };
     for (const Case& c : cases) {
         const ImportPlan p = plan(c.archive);
-        ASSERT_TRUE(p.reading) << c.archive;
+        ASSERT_TRUE(p.reading) << c.archive << ": " << (p.refused() ? refusal_line(p.refusals[0]).text : "");
         EXPECT_EQ(joined(p.reading->root), c.root) << c.archive;
         EXPECT_EQ(p.reading->pair, c.pair) << c.archive;
         EXPECT_EQ(p.left_out, c.left_out) << c.archive;
