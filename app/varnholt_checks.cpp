@@ -133,8 +133,10 @@ void Varnholt::run_check(const std::vector<ContainerRef>& rows, int check) {
             log_all(host, preview_lines(plan_job(fs_, all, entries_of(chosen, JobMode::link), &record_->record())));
         } else if (check == verify_check) {
             ContainerIndex owners(all);
-            for (const Container* c : chosen)
+            for (const Container* c : chosen) {
                 log_all(host, verify_lines(verify_container(fs_, owners, *c, record_->known_record())));
+                if (const auto shape = shape_line(fs_, *c)) host.log(shape->text, shape->level);
+            }
         } else {
             LoggedRepair logged(host);
             RepairControl control;

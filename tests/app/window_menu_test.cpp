@@ -179,5 +179,19 @@ TEST_F(WindowMenuTest, TheWindowGoingWaitsForASummaryUnderWay) {
     EXPECT_TRUE(left) << "the window went before the summary's worker was done";
 }
 
+TEST_F(WindowMenuTest, VerifyAndTheTooltipWarnOfAContainerOneFolderTooDeep) {
+    lay_out({"src/C/C/Mods/tech/c.lua=C"});
+    select(2);
+    run("🔍 Prüfen");
+    const std::string warning = "C: wahrscheinlich eine Ordnerebene zu tief: …/C als Container nehmen";
+    EXPECT_EQ(log_lines(), (Lines{"✅ C: 0 von 1 Dateien verlinkt", "⚠️ " + warning, "✅ Vorgang abgeschlossen."}));
+
+    const QRect row = ui().tree->visualItemRect(ui().tree->topLevelItem(2));
+    QHelpEvent ask(QEvent::ToolTip, row.center(), ui().tree->viewport()->mapToGlobal(row.center()));
+    QCoreApplication::sendEvent(ui().tree->viewport(), &ask);
+    ASSERT_TRUE(wait_until([&] { return !window->row_summary("SavedGames|C").isEmpty(); })) << "no summary";
+    EXPECT_EQ(window->row_summary("SavedGames|C").toStdString(), "0 von 1 Dateien verlinkt\n" + warning);
+}
+
 }  // namespace
 }  // namespace varnholt::test

@@ -265,6 +265,14 @@ TEST(Cli, ImportShowsWhatItWritesThenWritesExactlyThatAndActivates) {
     EXPECT_EQ(box.run({"list"}).out, "\u25CF AKTIV   SavedGames  A-4E-C\n");
     EXPECT_EQ(box.run({"verify"}).status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(box.dir.path() / "game/Mods/aircraft/A-4E-C/entry.lua"));
+
+    // Unpacked by hand one folder too deep: verify warns, and its status stays.
+    std::filesystem::create_directories(box.dir.path() / "sg/By Hand/By Hand/Mods");
+    std::ofstream(box.dir.path() / "sg/By Hand/By Hand/Mods/x.lua") << "x";
+    const test::CliRun warned = box.run({"verify", "By Hand"});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out, "SavedGames/By Hand: not active, 1 file, 0 linked, no problems\n"
+                          "  probably one folder too deep: use …/By Hand as the container\n");
 }
 
 TEST(Cli, ImportExitStatuses) {
