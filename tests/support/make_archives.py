@@ -152,6 +152,11 @@ def main():
     seven_zip(os.path.join(out, "encrypted.7z"), secret, "-psecret")
     seven_zip(os.path.join(out, "encrypted.zip"), secret, "-tzip", "-psecret")
     seven_zip(os.path.join(out, "encrypted names.7z"), secret, "-psecret", "-mhe=on")
+    # Enough files and pieces for an import to be killed at many places: 300 small files in
+    # ten folders and one of a megabyte, which goes to the disk in several pieces.
+    kill = [(f"Mods/tech/Kill/F{i % 10}/f{i}.lua", "file", f"-- file {i}\n".encode() * 40) for i in range(300)]
+    kill.append(("Mods/tech/Kill/big.dds", "file", bytes(range(256)) * 4096))
+    write(os.path.join(out, "Kill Test.zip"), kill)
     # 20 MB of zeros packs to some 20 kB: a thousand times its size.
     with zipfile.ZipFile(os.path.join(out, "bomb.zip"), "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("Mods/tech/zeros.bin", bytes(20_000_000))
