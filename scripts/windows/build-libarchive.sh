@@ -65,9 +65,16 @@ for feature in TAR CPIO CAT TEST COVERAGE INSTALL OPENSSL MBEDTLS NETTLE CNG LIB
     ICONV ACL XATTR WERROR; do
     off+=("-DENABLE_$feature=OFF")
 done
+# Its BLAKE2s functions (for RAR 5) have the names of Qt's own, which a static link of both
+# would clash on: here they get names of their own.
+renamed=""
+for f in blake2s blake2s_init blake2s_init_param blake2s_init_key blake2s_update blake2s_final \
+    blake2sp blake2sp_init blake2sp_init_key blake2sp_update blake2sp_final; do
+    renamed+=" -D$f=varnholt_archive_$f"
+done
 cmake -S . -B "$work/libarchive-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$libarchive_windows_root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$cflags -DLZMA_API_STATIC" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$cflags -DLZMA_API_STATIC$renamed" \
     "${off[@]}" -DPOSIX_REGEX_LIB=NONE -DZLIB_WINAPI=OFF -DZLIB_WINAPI_WITH_LIB="$prefix/lib/libz.a" \
     -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
     -DBZIP2_INCLUDE_DIR="$prefix/include" -DBZIP2_LIBRARIES="$prefix/lib/libbz2.a" \
@@ -76,6 +83,11 @@ cmake --build "$work/libarchive-build" -j"$jobs" --target archive_static >>"$wor
 cp "$(find "$work/libarchive-build" -name 'libarchive*.a' | head -n1)" "$prefix/lib/libarchive.a"
 cp libarchive/archive.h libarchive/archive_entry.h "$prefix/include/"
 
+# Nothing of it may be named as Qt or the C runtime names their own.
+if $host-nm "$prefix/lib/libarchive.a" | awk '$2 == "T" { print $3 }' | grep -E '^_?blake2'; then
+    echo "libarchive.a still defines the BLAKE2 names above" >&2
+    exit 1
+fi
 touch "$prefix/.complete"
 cd /
 rm -rf "$work"
