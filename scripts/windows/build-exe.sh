@@ -32,7 +32,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DVARNHOLT_LIBARCHIVE_PREFIX="$libarchive_windows_prefix" -DVARNHOLT_WERROR=ON >/dev/null
 programs=(varnholt)
-if ninja -C "$build" -t targets all | grep -q '^varnholt-cli:'; then programs+=(varnholt-cli); fi
+# Read whole first: grep -q would stop reading early, and under pipefail ninja's broken pipe
+# would then count as no varnholt-cli.
+targets=$(ninja -C "$build" -t targets all)
+if grep -q '^varnholt-cli:' <<<"$targets"; then programs+=(varnholt-cli); fi
 nice -n 10 cmake --build "$build" -j"$(nproc)" --target "${programs[@]}" "$@"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

@@ -59,4 +59,24 @@ echo "varnholt.exe: window \"$title\" shown, $geometry"
 if [ -e "$exe_dir/varnholt-cli.exe" ]; then
     timeout 120 wine "$exe_dir/varnholt-cli.exe" --help </dev/null >"$build/cli-help.txt"
     echo "varnholt-cli.exe --help: $(wc -l <"$build/cli-help.txt") lines"
+
+    # The import, as Windows runs it: a livery pack in a wrapper folder becomes a container of
+    # the per-user pair, which the list then shows.
+    python3 - "$box/Viper Liveries.zip" <<'PYTHON'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("Viper Liveries/Liveries/F-16C_50/Blue/description.lua", "livery = 'blue'\n")
+    z.writestr("Viper Liveries/Liveries/F-16C_50/Blue/body.dds", bytes(range(256)) * 64)
+PYTHON
+    timeout 120 wine "$exe_dir/varnholt-cli.exe" import 'C:\varnholt-sample\Viper Liveries.zip' </dev/null \
+        >"$build/cli-import.txt"
+    timeout 120 wine "$exe_dir/varnholt-cli.exe" list </dev/null >"$build/cli-list.txt"
+    if ! grep -q 'Importiert: SavedGames/Viper Liveries, 2 Dateien' "$build/cli-import.txt" ||
+        ! grep -q 'SavedGames  Viper Liveries' "$build/cli-list.txt" ||
+        [ ! -e "$box/Mods/SavedGames/Viper Liveries/Liveries/F-16C_50/Blue/body.dds" ]; then
+        echo "varnholt-cli.exe import: no container made" >&2
+        cat "$build/cli-import.txt" "$build/cli-list.txt" >&2
+        exit 1
+    fi
+    echo "varnholt-cli.exe import: $(grep -c . "$build/cli-import.txt") lines, the container listed"
 fi
