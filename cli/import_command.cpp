@@ -25,11 +25,15 @@ int refused_status(const ImportPlan& plan) {
     return usage;
 }
 
-std::string bytes(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+std::string count(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string bytes(std::uint64_t n) { return count(n, "byte", "bytes"); }
 
 void print_plan(const ImportPlan& plan) {
     print("archive    " + plan.archive_file + " (" + (plan.format.empty() ? std::string("unknown format") : plan.format) +
-          ", " + std::to_string(plan.entries) + " entries, " + bytes(plan.archive_size) + ")\n");
+          ", " + count(plan.entries, "entry", "entries") + ", " + bytes(plan.archive_size) + ")\n");
     if (plan.reading) {
         print("root       " + root_words(plan.reading->root) + "\n");
         print("pair       " + std::string(path_pair(plan.reading->pair).category) + "\n");
@@ -41,14 +45,13 @@ void print_plan(const ImportPlan& plan) {
     }
     for (const ImportRefusal& r : plan.refusals) print("  " + padded("refused", 20) + refusal_line(r).text + "\n");
     if (plan.refused()) {
-        print(std::to_string(plan.refusals.size()) + (plan.refusals.size() == 1 ? " refusal" : " refusals") +
-              "; nothing would be written.\n");
+        print(count(plan.refusals.size(), "refusal", "refusals") + "; nothing would be written.\n");
         return;
     }
     std::uint64_t written = 0;
     for (const ImportItem& f : plan.files) written += f.size.value_or(0);
-    print(std::to_string(plan.files.size()) + " files (" + bytes(written) + "), " +
-          std::to_string(plan.folders.size()) + " folders, " + std::to_string(plan.left_out.size()) + " left out.\n");
+    print(count(plan.files.size(), "file", "files") + " (" + bytes(written) + "), " +
+          count(plan.folders.size(), "folder", "folders") + ", " + std::to_string(plan.left_out.size()) + " left out.\n");
 }
 
 }  // namespace
