@@ -155,6 +155,7 @@ ImportOutcome unpack_archive(FileSystem& fs, JobHost& host, const ImportPlan& pl
     ImportOutcome out;
     host.log(import_start_words(plan), LogLevel::info);
     if (plan.reading) host.log(reading_words(plan), LogLevel::info);
+    if (const std::string left = left_out_words(plan); !left.empty() && !plan.refused()) host.log(left, LogLevel::info);
     if (plan.refused()) {
         for (const ImportRefusal& r : plan.refusals) {
             const JobMessage line = refusal_line(r);

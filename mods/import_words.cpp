@@ -1,5 +1,6 @@
 #include "mods/import_words.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "mods/import_temp.h"
@@ -66,6 +67,16 @@ std::string import_start_words(const ImportPlan& plan) { return "Archiv importie
 std::string reading_words(const ImportPlan& plan) {
     return "Wurzel im Archiv: " + root_words(plan.reading->root) + ", Paar: " + category_of(plan.reading->pair) +
            ", Container: " + plan.name;
+}
+
+std::string left_out_words(const ImportPlan& plan) {
+    constexpr std::size_t named = 3;
+    const std::vector<std::string>& left = plan.left_out;
+    if (left.empty()) return {};
+    std::string text = "Außerhalb der Wurzel, nicht importiert: ";
+    for (std::size_t i = 0; i < std::min(named, left.size()); ++i) text += (i > 0 ? ", " : "") + left[i];
+    if (left.size() > named) text += " und " + std::to_string(left.size() - named) + " weitere";
+    return text;
 }
 
 JobMessage refusal_line(const ImportRefusal& r) {

@@ -23,6 +23,10 @@ std::string import_start_words(const ImportPlan& plan);
 // "Wurzel im Archiv: A-4E-C, Paar: SavedGames, Container: A-4E-C"
 std::string reading_words(const ImportPlan& plan);
 
+// "Außerhalb der Wurzel, nicht importiert: README.txt": the entries the import leaves out, the
+// first three by name; empty when it leaves none.
+std::string left_out_words(const ImportPlan& plan);
+
 // One line per refusal, saying what is wrong and, where the user can choose, how.
 JobMessage refusal_line(const ImportRefusal& refusal);
 

@@ -44,6 +44,7 @@ TEST_F(WindowImportTest, TheMenuEntryImportsTheChosenArchiveAsAJob) {
     finish_job();
     EXPECT_EQ(log_lines(), (Lines{"ℹ️ Archiv importieren: A-4E-C.zip",
                                   "ℹ️ Wurzel im Archiv: A-4E-C, Paar: SavedGames, Container: A-4E-C",
+                                  "ℹ️ Außerhalb der Wurzel, nicht importiert: README.txt",
                                   "✅ Importiert: SavedGames/A-4E-C, 4 Dateien, 66 Bytes", "✅ Vorgang abgeschlossen."}));
     EXPECT_EQ(rows(), (Lines{"○ BEREIT|SavedGames|A-4E-C", "○ BEREIT|SavedGames|Old"}));
     EXPECT_EQ(ui().progress->value(), 0);

@@ -257,6 +257,7 @@ TEST(Cli, ImportShowsWhatItWritesThenWritesExactlyThatAndActivates) {
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "\u2139\uFE0F Archiv importieren: A-4E-C.zip",
                          "\u2139\uFE0F Wurzel im Archiv: A-4E-C, Paar: SavedGames, Container: A-4E-C",
+                         "\u2139\uFE0F Au\u00DFerhalb der Wurzel, nicht importiert: README.txt",
                          "\u2705 Importiert: SavedGames/A-4E-C, 4 Dateien, 66 Bytes",
                          "\u2705 Vorgang abgeschlossen.",
                          "\U0001F517 Link Mod: A-4E-C",

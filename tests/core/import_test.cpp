@@ -367,6 +367,20 @@ TEST(ImportNames, TheContainerIsNamedAfterTheArchiveWithoutItsExtension) {
     for (const auto& [file, name] : cases) EXPECT_EQ(default_container_name(file), name) << file;
 }
 
+TEST(ImportWords, TheLogNamesTheFirstEntriesLeftOutsideTheRoot) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, ""},
+        {{"README.txt"}, "Außerhalb der Wurzel, nicht importiert: README.txt"},
+        {{"a", "b", "c"}, "Außerhalb der Wurzel, nicht importiert: a, b, c"},
+        {{"a", "b", "c", "d", "e"}, "Außerhalb der Wurzel, nicht importiert: a, b, c und 2 weitere"},
+    };
+    for (const auto& [left, words] : cases) {
+        ImportPlan plan;
+        plan.left_out = left;
+        EXPECT_EQ(left_out_words(plan), words);
+    }
+}
+
 TEST(EntryNames, EachNameWindowsCannotHoldOrThatClimbsOutIsTold) {
     struct Case {
         const char* name;
