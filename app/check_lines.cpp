@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "mods/container_shape.h"
+
 namespace varnholt {
 
 namespace {
@@ -132,6 +134,13 @@ JobMessage repair_line(const RepairStep& s) {
         return {LogLevel::warn, where + " belassen (" + finding_words(s.finding) +
                                     "; die Reparatur würde dabei etwas löschen oder überschreiben)"};
     return {LogLevel::info, where + ": " + action_words(s.step)};
+}
+
+std::optional<JobMessage> shape_line(FileSystem& fs, const Container& c) {
+    const std::optional<ShapeWarning> shape = container_shape(fs, c.pair, c.path, c.destination);
+    if (!shape) return std::nullopt;
+    return JobMessage{LogLevel::warn,
+                      c.name + ": wahrscheinlich eine Ordnerebene zu tief: …/" + shape->folder + " als Container nehmen"};
 }
 
 }  // namespace varnholt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,9 @@ JobMessages preview_lines(const std::vector<PlanStep>& steps);
 
 // The log line of one repair step, before it is carried out.
 JobMessage repair_line(const RepairStep& step);
+
+// The warning, for a check and the row's tool tip, that a container is probably one folder too
+// deep (see container_shape.h); nothing for one of the right shape.
+std::optional<JobMessage> shape_line(FileSystem& fs, const Container& container);
 
 }  // namespace varnholt

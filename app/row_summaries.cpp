@@ -59,8 +59,10 @@ void RowSummaries::work() {
         std::string text;
         try {
             const ContainerList all = list_containers(fs_, asked.texts);
-            if (const Container* c = find_container(all, asked.container))
+            if (const Container* c = find_container(all, asked.container)) {
                 text = summary_text(verify_container(fs_, all, *c, asked.record ? &*asked.record : nullptr));
+                if (const auto shape = shape_line(fs_, *c)) text.append("\n").append(shape->text);
+            }
         } catch (const std::exception& e) {
             text = e.what();
         }

@@ -62,6 +62,11 @@ public:
     void start_unlink();
     // The job itself, on the worker thread, over the containers of the selected rows.
     void process(std::vector<ContainerRef> items, JobMode mode);
+    // Imports each archive as a new container, in one job like the buttons' (see run_imports);
+    // "📦 Archiv importieren…" in the list's menu (which asks for one first, choose_archive) and
+    // a drop of archives onto the list start it.
+    void start_import(std::vector<std::string> archives);
+    void choose_archive();
 
     // For what drives the window from outside (the tests, the render program, the benchmark):
     // the widgets, the path values, the settings map, the palette in use, the running flag, the
@@ -105,6 +110,7 @@ private:
     void start_worker(std::function<void(const std::vector<ContainerRef>&)> work);
     void run_check(const std::vector<ContainerRef>& rows, int check);
     void build_row_menu();
+    void build_import_entry();
     void request_summary(const std::string& row_id, const ContainerRef& container);
     void setup_styles();
     void build_ui();
@@ -138,6 +144,7 @@ private:
     QAction* act_verify = nullptr;
     QAction* act_preview = nullptr;
     QAction* act_repair = nullptr;
+    QAction* act_import = nullptr;  // needs no selection
     WindowJob job_;
     std::unique_ptr<RecordFile> record_;          // what was activated, beside the settings file
     RowSummaries* summaries_ = nullptr;           // a child of the list

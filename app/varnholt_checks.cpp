@@ -133,8 +133,10 @@ void Varnholt::run_check(const std::vector<ContainerRef>& rows, int check) {
             log_all(host, preview_lines(plan_job(fs_, all, entries_of(chosen, JobMode::link), &record_->record())));
         } else if (check == verify_check) {
             ContainerIndex owners(all);
-            for (const Verdict& v : verify_containers(fs_, owners, chosen, record_->known_record()))
+            for (const Verdict& v : verify_containers(fs_, owners, chosen, record_->known_record())) {
                 log_all(host, verify_lines(v));
+                if (const auto shape = shape_line(fs_, *v.container)) host.log(shape->text, shape->level);
+            }
         } else {
             LoggedRepair logged(host);
             RepairControl control;

@@ -151,6 +151,7 @@ QWidget* Varnholt::build_list_block() {
     header->resizeSection(name_column, 500);
     new ColumnSharing(*tree);
     build_row_menu();
+    build_import_entry();
     row->addWidget(tree, 1);
 
     // The list's own bar stays hidden; this one, at the right edge of the block, mirrors it.

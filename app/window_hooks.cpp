@@ -28,6 +28,10 @@ WindowHooks::WindowHooks()
           return QFileDialog::getExistingDirectory(parent, QString(), QDir::fromNativeSeparators(start));
       }),
       find_game_folders([] { return varnholt::find_game_folders(native_file_system(), native_system_places()); }),
+      choose_archive([](QWidget* parent) {
+          return QFileDialog::getOpenFileName(parent, QStringLiteral("Archiv importieren"), QString(),
+                                              QStringLiteral("Mod-Archive (*.zip *.7z *.rar)"));
+      }),
       waiting_for_step([] {}) {}
 
 }  // namespace varnholt

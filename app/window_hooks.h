@@ -23,6 +23,8 @@ struct WindowHooks {
     std::function<QString(QWidget* parent, const QString& start)> choose_folder;
     // The game's folders on this machine, looked for when the window starts with four empty entries.
     std::function<std::vector<FoundFolder>()> find_game_folders;
+    // The platform's file chooser for a mod's archive (.zip, .7z, .rar); empty on cancel.
+    std::function<QString(QWidget* parent)> choose_archive;
     // Told on the UI thread when the window, closed during a job, finds a file's steps still
     // running and begins to wait for their end. Does nothing by default.
     std::function<void()> waiting_for_step;

@@ -1,10 +1,10 @@
-// The benchmarks of the link and unlink job and of the scan, each side by side with what the
-// shell does. Builds its fixtures in a temporary folder, alternates the contenders round by
+// The benchmarks of the link and unlink job, of the scan and of the import, each side by side
+// with what the shell does. Builds its fixtures in a temporary folder, alternates the contenders round by
 // round, checks what each contender did and prints a table and one "BENCH ..." line per
 // figure. It asserts no time: it fails only when a check fails.
 //
 //   varnholt_bench [--rounds N] [--sizes N,N,...] [--long-files N] [--stow-max-files N]
-//                  [--settle-ms N] [--cold] [--only jobs|long|backups|scan|ui]...
+//                  [--settle-ms N] [--cold] [--only jobs|long|backups|scan|import|ui]...
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +21,7 @@
 #include "child_modes.h"
 #include "child_process.h"
 #include "contender_figures.h"
+#include "import_figure.h"
 #include "report.h"
 #include "scan_figure.h"
 #include "syscall_count.h"
@@ -40,7 +41,7 @@ std::filesystem::path make_work_folder() {
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: varnholt_bench [--rounds N] [--sizes N,N,...] [--long-files N] [--stow-max-files N]\n"
-                 "                      [--settle-ms N] [--cold] [--only jobs|long|backups|scan|ui]...\n");
+                 "                      [--settle-ms N] [--cold] [--only jobs|long|backups|scan|import|ui]...\n");
     std::exit(2);
 }
 
@@ -139,6 +140,10 @@ int main(int argc, char** argv) {
         if (wanted("scan")) {
             std::fprintf(stderr, "scan of 1,000 containers, %d rounds...\n", 3 * ctx.rounds);
             append(bench_scan(ctx));
+        }
+        if (wanted("import")) {
+            std::fprintf(stderr, "import of a zip of 5,000 files, %d rounds...\n", ctx.rounds);
+            append(bench_import(ctx));
         }
         print_report(figures,
                      "(median of the rounds, in brackets the fastest and the slowest; us/unit: median per file "

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "mods/import_job.h"
 #include "mods/link_job.h"
 #include "mods/mod_scan.h"
 #include "quiet_host.h"
@@ -35,6 +36,14 @@ int run_job_child(const std::string& mode, const std::string& source, const std:
     return 0;
 }
 
+int run_import_child(const std::string& source, const std::string& destination, const std::string& archive) {
+    QuietHost host({source, destination});
+    const ImportOutcome out = run_import(native_file_system(), host, plan_import(native_file_system(), host, {archive, {}, {}, {}}));
+    std::printf("troubles=%d files=%d peak_rss_kb=%ld\n", out.status == ImportOutcome::Status::imported ? host.troubles : 1,
+                out.files_written, peak_rss_kb());
+    return 0;
+}
+
 int run_scan_child(const std::string& source, const std::string& destination) {
     const std::vector<ModRow> rows = scan_source(native_file_system(), PairId::saved_games, source, destination);
     long active = 0;
@@ -50,7 +59,8 @@ int run_child_mode(int argc, char** argv) {
     const std::string_view what = argv[1];
     if (what == "--run-job" && argc == 6) return run_job_child(argv[2], argv[3], argv[4], argv[5]);
     if (what == "--run-scan" && argc == 4) return run_scan_child(argv[2], argv[3]);
-    if (what == "--run-job" || what == "--run-scan") {
+    if (what == "--run-import" && argc == 5) return run_import_child(argv[2], argv[3], argv[4]);
+    if (what == "--run-job" || what == "--run-scan" || what == "--run-import") {
         std::fprintf(stderr, "wrong arguments for %s\n", argv[1]);
         return 2;
     }
@@ -65,6 +75,11 @@ std::vector<std::string> job_child(const std::string& self, const std::string& m
 std::vector<std::string> scan_child(const std::string& self, const std::string& source,
                                     const std::string& destination) {
     return {self, "--run-scan", source, destination};
+}
+
+std::vector<std::string> import_child(const std::string& self, const std::string& source,
+                                      const std::string& destination, const std::string& archive) {
+    return {self, "--run-import", source, destination, archive};
 }
 
 double child_number(const std::string& output, const std::string& key) {

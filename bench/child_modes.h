@@ -7,8 +7,9 @@
 // the peak memory see that thing alone:
 //   --run-job link|unlink SOURCE DESTINATION CONTAINER   one job over SavedGames|CONTAINER
 //   --run-scan SOURCE DESTINATION                         one scan of a source folder
+//   --run-import SOURCE DESTINATION ARCHIVE               one import into SOURCE
 // It prints "troubles=N peak_rss_kb=N" (the job also "job_ms=T start_rss_kb=N": its own time,
-// and the peak before it; the scan also "rows=N active=N") and exits 0.
+// and the peak before it; the scan also "rows=N active=N"; the import "files=N") and exits 0.
 namespace varnholt::bench {
 
 // Returns the exit status when argv asks for a child mode, -1 otherwise.
@@ -19,6 +20,8 @@ std::vector<std::string> job_child(const std::string& self, const std::string& m
                                    const std::string& destination, const std::string& container);
 std::vector<std::string> scan_child(const std::string& self, const std::string& source,
                                     const std::string& destination);
+std::vector<std::string> import_child(const std::string& self, const std::string& source,
+                                      const std::string& destination, const std::string& archive);
 
 // A number the child printed: the N of "key=N", or -1.
 long child_value(const std::string& output, const std::string& key);

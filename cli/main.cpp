@@ -1,5 +1,5 @@
-// varnholt-cli: the window's jobs without the window, plus a dry run, verify, repair and
-// conflicts. It reads the window's settings file and never writes it.
+// varnholt-cli: the window's jobs without the window, plus a dry run, verify, repair,
+// conflicts and the import of archives. It reads the window's settings file and never writes it.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "detect_command.h"
 #include "exit_status.h"
 #include "interrupt.h"
+#include "import_command.h"
 #include "platform/file_system.h"
 #include "platform/system_places.h"
 #include "settings/settings_file.h"
@@ -72,6 +73,7 @@ bool changes_files(const CLI::App& app, bool dry_run) {
     for (const CLI::App* command : app.get_subcommands()) {
         const std::string name = command->get_name();
         if ((name == "activate" || name == "deactivate" || name == "repair") && !dry_run) return true;
+        if (name == "import" && command->count("--dry-run") == 0) return true;
     }
     return false;
 }
@@ -141,6 +143,8 @@ int run(int argc, char** argv) {
                    "libraries (with the game's Proton prefix off Windows). Reads no settings. Exit status 1 when "
                    "nothing was found.");
     detect->add_flag("--json", in.json, "An array of objects: key, path, found_by, source (and value for the registry)");
+    ImportOptions import_options;
+    CLI::App* import = add_import_command(app, import_options);
 
     std::vector<std::string> args = arguments(argc, argv);
     std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
@@ -158,7 +162,7 @@ int run(int argc, char** argv) {
             const std::string unknown = first_word(args);
             if (!unknown.empty()) {
                 complain("unknown command \"" + unknown +
-                         "\": the commands are list, activate, deactivate, verify, repair, conflicts and detect; see "
+                         "\": the commands are list, activate, deactivate, verify, repair, conflicts, detect and import; see "
                          "varnholt-cli --help");
                 return usage;
             }
@@ -186,6 +190,7 @@ int run(int argc, char** argv) {
     if (deactivate->parsed()) return job_command(session, JobMode::unlink, in.containers, in.all, in.dry_run, in.json);
     if (verify->parsed()) return verify_command(session, in.containers, in.json);
     if (repair->parsed()) return repair_command(session, in.containers, in.repair, in.dry_run);
+    if (import->parsed()) return import_command(session, *import, import_options);
     return conflicts_command(session, in.json);
 }
 

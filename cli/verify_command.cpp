@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "exit_status.h"
+#include "mods/container_shape.h"
 #include "mods/verify.h"
 #include "finding_text.h"
 #include "output.h"
@@ -49,6 +50,8 @@ int verify_command(Session& session, const std::vector<std::string>& references,
     for (const Verdict& v : verdicts) {
         const Container* c = v.container;
         found = found || !v.problems.empty() || c->refusal;
+        const std::optional<ShapeWarning> shape = container_shape(session.fs, c->pair, c->path, c->destination);
+        const std::string too_deep = shape ? "probably one folder too deep: use …/" + shape->folder + " as the container" : "";
         if (json) {
             JsonValue::Array problems;
             for (const Finding& f : v.problems) problems.push_back(problem_json(f));
@@ -60,6 +63,7 @@ int verify_command(Session& session, const std::vector<std::string>& references,
                 for (const std::string& path : v.changed_since_linked) changed.push_back(path);
                 entry.push_back({"changed_since_linked", std::move(changed)});
             }
+            if (shape) entry.push_back({"warning", too_deep});
             out.push_back(std::move(entry));
             continue;
         }
@@ -68,6 +72,7 @@ int verify_command(Session& session, const std::vector<std::string>& references,
                            (v.problems.empty() ? std::string("no problems") : count_of(static_cast<int>(v.problems.size()), "problem", "problems"));
         print(line + "\n");
         if (c->refusal) print("  " + c->refusal->text + "\n");
+        if (shape) print("  " + too_deep + "\n");
         for (const Finding& f : v.problems) print("  " + padded(finding_text(f), 44) + " " + f.path + "\n");
         for (const std::string& path : v.changed_since_linked)
             print("  " + padded("changed since linked (no problem)", 44) + " " + path + "\n");

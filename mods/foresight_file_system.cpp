@@ -179,5 +179,15 @@ void ForesightFileSystem::write_file(const std::string& path, std::string_view) 
 }
 
 void ForesightFileSystem::replace_file(const std::string& path, std::string_view bytes) { write_file(path, bytes); }
+std::unique_ptr<FileWriter> ForesightFileSystem::create_new_file(const std::string& path) {
+    refuse(FsOperation::create_file, "Cannot create", path, std::errc::read_only_file_system);
+}
+
+void ForesightFileSystem::create_folder(const std::string& path) {
+    if (present(path)) refuse(FsOperation::create_folder, "Cannot create folder", path, std::errc::file_exists);
+    const Place place = place_of(path);
+    if (!is_dir(place.folder)) refuse(FsOperation::create_folder, "Cannot create folder", path, std::errc::no_such_file_or_directory);
+    set(path, {Kind::folder, {}});
+}
 
 }  // namespace varnholt

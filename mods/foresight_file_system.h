@@ -46,6 +46,12 @@ public:
     std::string read_regular_file(const std::string& path, std::size_t limit) override {
         return inner_.read_regular_file(path, limit);
     }
+    // Refused as write_file is; a file is read as the inner one has it.
+    std::unique_ptr<FileWriter> create_new_file(const std::string& path) override;
+    std::unique_ptr<FileReader> open_file(const std::string& path) override { return inner_.open_file(path); }
+    void create_folder(const std::string& path) override;
+    // Nothing was written: nothing to flush.
+    void flush_tree(const std::string&) override {}
     std::string absolute(const std::string& path) override { return inner_.absolute(path); }
     std::string resolved(const std::string& path) override { return inner_.resolved(path); }
 

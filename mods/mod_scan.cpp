@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mods/import_temp.h"
 #include "mods/status_probe.h"
 #include "platform/win_path.h"
 
@@ -13,8 +14,12 @@ std::vector<ModRow> scan_source(FileSystem& fs, PairId pair, const std::string& 
 
     std::vector<std::string> names;
     try {
-        for (DirEntry& entry : fs.list_dir(source))
-            if (entry.kind != EntryKind::unnamable) names.push_back(std::move(entry.name));
+        for (DirEntry& entry : fs.list_dir(source)) {
+            // An import's temporary folder (".varnholt-import-PID-N") is no container, not even
+            // one that a killed import left behind: the next import removes it.
+            if (entry.kind == EntryKind::unnamable || is_import_folder_name(entry.name)) continue;
+            names.push_back(std::move(entry.name));
+        }
     } catch (const FsError&) {
         return {};  // exists but cannot be listed (a file, or access denied)
     }

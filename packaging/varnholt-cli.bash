@@ -1,6 +1,7 @@
 # bash completion of varnholt-cli: its commands, each command's options, and for the commands
 # that take containers the containers of the settings file (varnholt.json in the working
-# directory, or the one --config names), as varnholt-cli list --names gives them.
+# directory, or the one --config names), as varnholt-cli list --names gives them; for import
+# the archive's file and the pairs.
 
 # The first word after each option-like token of `varnholt-cli ARGS --help`, e.g. -h and --help.
 _varnholt_cli_options() {
@@ -23,7 +24,9 @@ _varnholt_cli() {
         fi
     done
 
-    if [ "$prev" = --config ]; then
+    # A file: the settings file, and the archive an import takes.
+    if [ "$prev" = --config ] ||
+        { [ "$command" = import ] && [ "${cur#-}" = "$cur" ] && [[ $prev != --@(pair|name|root) ]]; }; then
         compopt -o filenames 2>/dev/null || true
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return 0
@@ -39,6 +42,10 @@ _varnholt_cli() {
     elif [ -z "$command" ]; then
         mapfile -t candidates < <("$cli" --help 2>/dev/null |
             awk '/^Subcommands:/ { listed = 1; next } listed && /^  [a-z]/ { print $1 }')
+    elif [ "$command" = import ]; then
+        [ "$prev" = --pair ] || return 0
+        candidates=(SavedGames "DCS Root")
+        compopt -o filenames 2>/dev/null || true
     else
         case $command in
             activate | deactivate | verify | repair) ;;

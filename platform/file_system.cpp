@@ -18,6 +18,9 @@ const char* operation_name(FsOperation operation) {
         case FsOperation::read_file: return "read file";
         case FsOperation::write_file: return "write file";
         case FsOperation::make_absolute: return "make absolute";
+        case FsOperation::create_file: return "create file";
+        case FsOperation::create_folder: return "create folder";
+        case FsOperation::flush: return "flush";
     }
     return "unknown";
 }

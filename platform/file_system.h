@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ enum class FsOperation {
     read_file,
     write_file,
     make_absolute,
+    create_file,
+    create_folder,
+    flush,
 };
 
 // A short fixed name of the operation ("rename", "remove link", ...).
@@ -123,6 +127,32 @@ public:
     virtual std::optional<std::int64_t> made_at(const std::string& name) = 0;
 };
 
+// A new file being written from its start, made by FileSystem::create_new_file. Failures throw
+// FsError naming the file. One object serves one thread.
+class FileWriter {
+public:
+    // Closes the file; whatever was written stays, finished or not.
+    virtual ~FileWriter() = default;
+    // Appends the bytes.
+    virtual void write(std::string_view bytes) = 0;
+    // Closes the file; a failure here (a full disk that only the close reports) means that not
+    // every byte is in.
+    virtual void finish() = 0;
+};
+
+// A file open for reading, made by FileSystem::open_file. Failures throw FsError naming the
+// file. One object serves one thread.
+class FileReader {
+public:
+    virtual ~FileReader() = default;
+    // Up to `size` bytes from the current place into `buffer`; 0 only at the end.
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    // Moves the current place to `offset` bytes from the start (beyond the end reads nothing).
+    virtual void seek(std::uint64_t offset) = 0;
+    // The file's size when it was opened.
+    virtual std::uint64_t size() const = 0;
+};
+
 // Everything Varnholt does to the disk goes through this interface.
 //
 // Paths are Windows-style UTF-8 texts everywhere ("\" separates, "/" counts as one too);
@@ -157,7 +187,8 @@ public:
     // The names of list_dir's entries, for a caller that needs no kinds: telling a link to a
     // folder from a link to a file costs a call per link that this may spare.
     virtual std::vector<std::string> entry_names(const std::string& path);
-    // Renames atomically; fails when anything (a broken link too) is present at `to`.
+    // Renames a file, link or folder atomically; fails when anything (a broken link too) is
+    // present at `to`.
     virtual void rename_no_replace(const std::string& from, const std::string& to) = 0;
     // Deletes the symbolic link (or junction) at the path itself, never what it points to.
     // Fails when the path is no link.
@@ -209,6 +240,18 @@ public:
     // (std::errc::file_too_large); of a file that grows meanwhile no more than limit + 1 bytes
     // are read. These three failures come with an error code of the generic category.
     virtual std::string read_regular_file(const std::string& path, std::size_t limit) = 0;
+    // Creates a new empty file and opens it for writing. Fails when anything is present at the
+    // path (a link is never followed, nothing is ever replaced) or its folder is missing.
+    virtual std::unique_ptr<FileWriter> create_new_file(const std::string& path) = 0;
+    // Opens a file for reading, following links.
+    virtual std::unique_ptr<FileReader> open_file(const std::string& path) = 0;
+    // Creates one folder. Fails when anything is present at the path (a link is never
+    // followed) or its parent is missing.
+    virtual void create_folder(const std::string& path) = 0;
+    // Puts every file written below the folder so far, and the folders' entries, on the disk,
+    // so that a crash of the system after this returns loses none of them. Costs the writing
+    // back of what is still in the cache, and may flush more of the disk than the folder.
+    virtual void flush_tree(const std::string& path) = 0;
     // The path made absolute against the current working directory (text only: nothing
     // needs to exist, no link is resolved). An absolute path comes back unchanged, except
     // that on Windows a path rooted without a drive ("\Mods\A") takes the working directory's.

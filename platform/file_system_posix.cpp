@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/win_path.h"
@@ -167,6 +168,66 @@ int each_entry(int fd, Each&& each) {
     return error;
 }
 #endif
+
+// Closes a descriptor on every way out of a scope; release() keeps it open.
+struct OwnedFd {
+    int fd;
+    explicit OwnedFd(int descriptor) : fd(descriptor) {}
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    ~OwnedFd() {
+        if (fd >= 0) ::close(fd);
+    }
+    int release() { return std::exchange(fd, -1); }
+};
+
+class PosixFileWriter final : public FileWriter {
+public:
+    PosixFileWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+    void write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(fd_.fd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) fail(FsOperation::write_file, "Cannot write", path_, n < 0 ? errno : EIO);
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+
+    void finish() override {
+        // A close that fails may have lost what was written (NFS reports a full disk here).
+        if (::close(fd_.release()) != 0 && errno != EINTR) fail(FsOperation::write_file, "Cannot write", path_, errno);
+    }
+
+private:
+    OwnedFd fd_;
+    const std::string path_;
+};
+
+class PosixFileReader final : public FileReader {
+public:
+    PosixFileReader(int fd, std::string path, std::uint64_t size) : fd_(fd), path_(std::move(path)), size_(size) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        for (;;) {
+            const ssize_t n = ::read(fd_.fd, buffer, size);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) fail(FsOperation::read_file, "Cannot read", path_, errno);
+        }
+    }
+
+    void seek(std::uint64_t offset) override {
+        if (::lseek(fd_.fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+            fail(FsOperation::read_file, "Cannot read", path_, errno);
+    }
+
+    std::uint64_t size() const override { return size_; }
+
+private:
+    OwnedFd fd_;
+    const std::string path_;
+    const std::uint64_t size_;
+};
 
 class PosixFileSystem final : public FileSystem {
 public:
@@ -334,6 +395,40 @@ public:
 
     void replace_file(const std::string& path, std::string_view bytes) override;
     std::string read_regular_file(const std::string& path, std::size_t limit) override;
+    std::unique_ptr<FileWriter> create_new_file(const std::string& path) override {
+        // O_EXCL refuses any name that is taken, a link too, without following it.
+        const int fd = ::open(native(path, FsOperation::create_file).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) fail(FsOperation::create_file, "Cannot create", path, errno);
+        return std::make_unique<PosixFileWriter>(fd, path);
+    }
+
+    std::unique_ptr<FileReader> open_file(const std::string& path) override {
+        OwnedFd fd(::open(native(path, FsOperation::read_file).c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.fd < 0) fail(FsOperation::read_file, "Cannot open", path, errno);
+        struct stat st {};
+        if (::fstat(fd.fd, &st) != 0) fail(FsOperation::read_file, "Cannot open", path, errno);
+        if (S_ISDIR(st.st_mode)) fail(FsOperation::read_file, "Cannot open", path, EISDIR);
+        return std::make_unique<PosixFileReader>(fd.release(), path, static_cast<std::uint64_t>(st.st_size));
+    }
+
+    void create_folder(const std::string& path) override {
+        // mkdir() never follows a link at the last component: it is taken, EEXIST.
+        if (::mkdir(native(path, FsOperation::create_folder).c_str(), 0777) != 0)
+            fail(FsOperation::create_folder, "Cannot create folder", path, errno);
+    }
+
+    void flush_tree(const std::string& path) override {
+        const OwnedFd fd(::open(native(path, FsOperation::flush).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.fd < 0) fail(FsOperation::flush, "Cannot flush", path, errno);
+#if defined(__linux__)
+        // One call for the whole file system: a flush of each file would wait for the journal
+        // once per file, some milliseconds each.
+        if (::syncfs(fd.fd) != 0) fail(FsOperation::flush, "Cannot flush", path, errno);
+#else
+        ::sync();
+#endif
+    }
 
     std::string absolute(const std::string& path) override {
         if (winpath::is_absolute(path)) return path;

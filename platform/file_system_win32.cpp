@@ -6,6 +6,8 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
 #include <memory>
 #include <optional>
 #include <string>
@@ -160,6 +162,103 @@ DWORD create_folder_chain(const std::wstring& path) {
         missing.pop_back();
     }
     return 0;
+}
+
+class Win32FileWriter final : public FileWriter {
+public:
+    Win32FileWriter(HANDLE h, std::string path) : file_(h), path_(std::move(path)) {}
+
+    void write(std::string_view bytes) override {
+        const Failing writing{FsOperation::write_file, "Cannot write"};
+        while (!bytes.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+            DWORD written = 0;
+            if (!WriteFile(file_.get(), bytes.data(), chunk, &written, nullptr)) fail(writing, path_, GetLastError());
+            bytes.remove_prefix(written);
+        }
+    }
+
+    void finish() override {
+        if (!CloseHandle(file_.release())) fail(Failing{FsOperation::write_file, "Cannot write"}, path_, GetLastError());
+    }
+
+private:
+    Handle file_;
+    const std::string path_;
+};
+
+class Win32FileReader final : public FileReader {
+public:
+    Win32FileReader(HANDLE h, std::string path, std::uint64_t size) : file_(h), path_(std::move(path)), size_(size) {}
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        DWORD got = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+        if (!ReadFile(file_.get(), buffer, wanted, &got, nullptr))
+            fail(Failing{FsOperation::read_file, "Cannot read"}, path_, GetLastError());
+        return got;
+    }
+
+    void seek(std::uint64_t offset) override {
+        LARGE_INTEGER to{};
+        to.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(file_.get(), to, nullptr, FILE_BEGIN))
+            fail(Failing{FsOperation::read_file, "Cannot read"}, path_, GetLastError());
+    }
+
+    std::uint64_t size() const override { return size_; }
+
+private:
+    Handle file_;
+    const std::string path_;
+    const std::uint64_t size_;
+};
+
+// Flushes every file below the folder, one by one; links and junctions are not followed.
+void flush_files_below(const std::wstring& folder, const std::string& shown) {
+    const Failing what{FsOperation::flush, "Cannot flush"};
+    WIN32_FIND_DATAW data{};
+    HANDLE h = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (h == INVALID_HANDLE_VALUE) fail(what, shown, GetLastError());
+    const std::unique_ptr<void, FindCloser> search(h);
+    do {
+        const std::wstring_view name(data.cFileName);
+        if (name == L"." || name == L"..") continue;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) continue;
+        const std::wstring path = folder + L"\\" + data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            flush_files_below(path, shown);
+            continue;
+        }
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE) fail(what, shown, GetLastError());
+        const Handle owned(file);
+        if (!FlushFileBuffers(file)) fail(what, shown, GetLastError());
+    } while (FindNextFileW(h, &data));
+    if (GetLastError() != ERROR_NO_MORE_FILES) fail(what, shown, GetLastError());
+}
+
+// Flushes the whole volume that holds the path in one call, which needs administrator rights;
+// false when it cannot.
+bool flush_volume(const std::wstring& long_path) {
+    // The volume calls take the plain form "C:\...": a share has no volume to open.
+    if (long_path.compare(0, 4, L"\\\\?\\") != 0 || long_path.compare(4, 4, L"UNC\\") == 0) return false;
+    const std::wstring path = long_path.substr(4);
+    std::wstring mount(path.size() + 1, L'\0');
+    if (!GetVolumePathNameW(path.c_str(), mount.data(), static_cast<DWORD>(mount.size()))) return false;
+    mount.resize(wcslen(mount.c_str()));
+    std::wstring volume(64, L'\0');
+    if (!GetVolumeNameForVolumeMountPointW(mount.c_str(), volume.data(), static_cast<DWORD>(volume.size())))
+        return false;
+    volume.resize(wcslen(volume.c_str()));
+    if (!volume.empty() && volume.back() == L'\\') volume.pop_back();  // the volume itself, not its root folder
+    HANDLE h = CreateFileW(volume.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const Handle owned(h);
+    return FlushFileBuffers(h) != 0;
 }
 
 class Win32FileSystem final : public FileSystem {
@@ -356,6 +455,37 @@ public:
 
     void replace_file(const std::string& path, std::string_view bytes) override;
     std::string read_regular_file(const std::string& path, std::size_t limit) override;
+    std::unique_ptr<FileWriter> create_new_file(const std::string& path) override {
+        const Failing what{FsOperation::create_file, "Cannot create"};
+        // CREATE_NEW refuses any name that is taken; a link there is not followed.
+        HANDLE h = CreateFileW(native_or_fail(what, path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) fail(what, path, GetLastError());
+        return std::make_unique<Win32FileWriter>(h, path);
+    }
+
+    std::unique_ptr<FileReader> open_file(const std::string& path) override {
+        const Failing what{FsOperation::read_file, "Cannot open"};
+        HANDLE h = CreateFileW(native_or_fail(what, path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (h == INVALID_HANDLE_VALUE) fail(what, path, GetLastError());
+        Handle file(h);
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(h, &size)) fail(what, path, GetLastError());
+        return std::make_unique<Win32FileReader>(file.release(), path, static_cast<std::uint64_t>(size.QuadPart));
+    }
+
+    void create_folder(const std::string& path) override {
+        const Failing what{FsOperation::create_folder, "Cannot create folder"};
+        // Fails for any name that is taken, a link or junction too, without following it.
+        if (!CreateDirectoryW(native_or_fail(what, path).c_str(), nullptr)) fail(what, path, GetLastError());
+    }
+
+    void flush_tree(const std::string& path) override {
+        const std::wstring p = native_or_fail(Failing{FsOperation::flush, "Cannot flush"}, path);
+        // Elevated, as the window runs, the volume goes in one call; otherwise each file in turn.
+        if (!flush_volume(p)) flush_files_below(p, path);
+    }
 
     std::string absolute(const std::string& path) override {
         const Failing what{FsOperation::make_absolute, "Cannot make absolute"};

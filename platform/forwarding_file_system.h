@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     }
     std::string absolute(const std::string& path) override { return inner_.absolute(path); }
     std::string resolved(const std::string& path) override { return inner_.resolved(path); }
+    std::unique_ptr<FileWriter> create_new_file(const std::string& path) override { return inner_.create_new_file(path); }
+    std::unique_ptr<FileReader> open_file(const std::string& path) override { return inner_.open_file(path); }
+    void create_folder(const std::string& path) override { inner_.create_folder(path); }
+    void flush_tree(const std::string& path) override { inner_.flush_tree(path); }
 
 protected:
     FileSystem& inner_;

@@ -14,7 +14,7 @@ setup_for fuzz
 
 build=${VARNHOLT_FUZZ_BUILD:-build/fuzz}
 seconds=${VARNHOLT_FUZZ_SECONDS:-20}
-targets=(settings path_rules key_values)
+targets=(settings path_rules key_values archive_import)
 
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVARNHOLT_FUZZ=ON -DVARNHOLT_SANITIZE=ON -DVARNHOLT_WERROR=ON \

@@ -12,25 +12,32 @@
 source "$(dirname "${BASH_SOURCE[0]}")/steps.sh"
 
 # What the window needs to build and run: the compiler, CMake and Ninja, Qt's widgets, CLI11 for
-# the command-line program built beside it, and the fonts the window's texts and emoji need.
-window_packages=(g++ cmake ninja-build qt6-base-dev libcli11-dev fonts-dejavu-core fonts-noto-color-emoji)
+# the command-line program built beside it, libarchive for importing mods from their archives,
+# and the fonts the window's texts and emoji need.
+window_packages=(g++ cmake ninja-build qt6-base-dev libcli11-dev libarchive-dev fonts-dejavu-core fonts-noto-color-emoji)
 # The tests: GoogleTest (its source too, for the Windows build), MinGW-w64 and Wine for the core
 # under Windows (and, once Qt for Windows is built, Xvfb, xwininfo and pefile for the window's
 # smoke test and the check of the exe, and the stand-ins that Wine gets there for Windows' fonts:
 # Carlito for Segoe UI, Liberation Sans and Mono for Arial and Consolas, Symbola for Segoe UI
 # Emoji), clang with its sanitizer and libFuzzer runtime for the fuzz runs; help2man for
-# varnholt-cli's manual page and groff to check both pages.
+# varnholt-cli's manual page and groff to check both pages. The import's tests build their
+# archives with Python's zipfile and tarfile and with 7-Zip (7z archives, encrypted entries),
+# for the native and the Windows build alike.
+archive_test_packages=(python3 7zip)
 windows_test_packages=(libgtest-dev g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-utils python3-pefile
-    fonts-crosextra-carlito fonts-liberation2 fonts-symbola)
+    fonts-crosextra-carlito fonts-liberation2 fonts-symbola "${archive_test_packages[@]}")
 fuzz_packages=(clang libclang-rt-dev)
 man_packages=(help2man groff-base)
 test_packages=("${windows_test_packages[@]}" "${fuzz_packages[@]}" "${man_packages[@]}")
 # Qt for Windows, built from Debian's source: the MinGW-w64 compiler, the host's Qt tools (moc,
 # rcc, uic), dpkg-source to unpack the source package and patch for our changes to it.
 qt_windows_packages=(g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev patch)
+# libarchive for Windows, built from Debian's sources: the MinGW-w64 compiler, make and
+# dpkg-source to unpack them.
+libarchive_windows_packages=(g++-mingw-w64-x86-64-posix make dpkg-dev)
 # The benchmarks count system calls with strace and compare the job with lndir (xutils-dev)
-# and stow beside cp -rs and find.
-bench_packages=(strace xutils-dev stow)
+# and stow beside cp -rs and find, and the import with unzip (its zip made with zip).
+bench_packages=(strace xutils-dev stow unzip zip)
 # The Debian package: CPack picks out the programs with file and dpkg-shlibdeps finds what they
 # depend on; the two validators check the desktop entry and the AppStream metadata; help2man
 # makes varnholt-cli's manual page.
@@ -134,6 +141,7 @@ setup_for() {
         tests) need_packages tests "${window_packages[@]}" "${test_packages[@]}" ;;
         windows-tests) need_packages "Windows tests" "${window_packages[@]}" "${windows_test_packages[@]}" ;;
         qt-windows) need_packages "Qt for Windows" "${window_packages[@]}" "${qt_windows_packages[@]}" ;;
+        libarchive-windows) need_packages "libarchive for Windows" "${window_packages[@]}" "${libarchive_windows_packages[@]}" ;;
         fuzz) need_packages "fuzz runs" "${window_packages[@]}" "${fuzz_packages[@]}" ;;
         bench) need_packages benchmarks "${window_packages[@]}" "${bench_packages[@]}" ;;
         package) need_packages package "${window_packages[@]}" "${package_packages[@]}" ;;

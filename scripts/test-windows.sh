@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows step of the tests: cross-builds the Qt-free core and its tests with MinGW-w64,
+# The Windows step of the tests: cross-builds the Qt-free core and its tests with MinGW-w64
+# (and libarchive for Windows first, when its cache has none),
 # warnings as errors, and runs them through ctest under Wine - headless, in a fresh Wine
 # prefix of their own under the build folder, with a Wine server that is stopped at the end
 # so that nothing is left waiting. Everything Wine writes outside its prefix (its server's
@@ -12,9 +13,15 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 setup_for windows-tests
 
+# libarchive for Windows, which the core needs for the import: built once into its cache (a few
+# minutes), then reused.
+scripts/windows/build-libarchive.sh
+. scripts/windows/libarchive-cache.sh
+
 build=build/windows
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+    -DVARNHOLT_LIBARCHIVE_PREFIX="$libarchive_windows_prefix" \
     -DVARNHOLT_BUILD_APP=OFF -DVARNHOLT_WERROR=ON >/dev/null
 quiet_step "Windows build of the core and its tests ($build)" "$build/build.log" cmake --build "$build" -j"$(nproc)"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds varnholt.exe, and varnholt-cli.exe where the project has it, for 64-bit Windows:
-# static against the Qt of scripts/windows/build-qt.sh, one file each with its manifest (and
-# icon) in its resources. Checks what went into them, and packs them stripped with a short
-# read-me into build/windows-app/varnholt-<version>-windows-x64.zip.
+# static against the Qt of scripts/windows/build-qt.sh and the libarchive of
+# build-libarchive.sh (built first when its cache has none), one file each with its manifest
+# (and icon) in its resources. Checks what went into them, and packs them stripped with a
+# short read-me into build/windows-app/varnholt-<version>-windows-x64.zip.
 #   scripts/windows/build-exe.sh [TARGET...]    further targets of the same build, e.g. window_smoke
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -14,6 +15,10 @@ if [ ! -e "$qt_windows_prefix/.complete" ]; then
     exit 1
 fi
 
+# libarchive for the import, linked in statically: built once into its cache (a few minutes).
+"$here/build-libarchive.sh"
+. "$here/libarchive-cache.sh"
+
 build=$root/build/windows-app
 # A build made against another Qt (the recipe changed) starts afresh: CMake keeps the toolchain
 # file and Qt's packages that it found first.
@@ -24,9 +29,13 @@ fi
 # Qt's toolchain file finds its packages in the prefix and loads ours for the compilers.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt_windows_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DVARNHOLT_WERROR=ON >/dev/null
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DVARNHOLT_LIBARCHIVE_PREFIX="$libarchive_windows_prefix" -DVARNHOLT_WERROR=ON >/dev/null
 programs=(varnholt)
-if ninja -C "$build" -t targets all | grep -q '^varnholt-cli:'; then programs+=(varnholt-cli); fi
+# Read whole first: grep -q would stop reading early, and under pipefail ninja's broken pipe
+# would then count as no varnholt-cli.
+targets=$(ninja -C "$build" -t targets all)
+if grep -q '^varnholt-cli:' <<<"$targets"; then programs+=(varnholt-cli); fi
 nice -n 10 cmake --build "$build" -j"$(nproc)" --target "${programs[@]}" "$@"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

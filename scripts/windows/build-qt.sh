@@ -3,9 +3,8 @@
 # from Debian's source package of qt6-base, the version of the host's Qt tools, with
 # MinGW-w64. The result goes into a cache folder outside the repository (see qt-cache.sh) and
 # is reused from there; the options are in qt-configure-options, our changes to the source in
-# qt-*.patch. Takes about half an hour on two cores, once. Debian's source is fetched through a
-# deb-src copy of the machine's own Debian lines, kept with apt's state in a folder of this
-# script's, so the machine's package sources stay as they are.
+# qt-*.patch. Takes about half an hour on two cores, once. Debian's source is fetched as
+# debian-source.sh says.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/qt-cache.sh"
@@ -26,35 +25,8 @@ start=$SECONDS
 
 work=$qt_windows_prefix.work
 rm -rf "$work" "$qt_windows_prefix"
-mkdir -p "$work/apt/sources.list.d" "$work/apt/state/lists/partial" "$work/apt/cache/archives/partial"
-: >"$work/apt/sources.list"
-
-# deb-src twins of the machine's lines for its own Debian release (its suite and the
-# -updates and -security ones), in both of apt's formats.
-. /etc/os-release
-release_suite="^${VERSION_CODENAME}(-[a-z]+)?\$"
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk -v re="$release_suite" '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i !~ /^\[|=|\]$/) break
-        if ($(i + 1) ~ re) { $1 = "deb-src"; print } }' "$f" >>"$work/apt/sources.list"
-done
-for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk -v re="$release_suite" 'BEGIN { RS = ""; ORS = "\n\n" }
-        /(^|\n)Types:[^\n]*[ \t]deb([ \t]|\n|$)/ && !/(^|\n)Enabled:[ \t]*no/ {
-            n = split($0, lines, "\n"); out = ""; keep = 0
-            for (i = 1; i <= n; i++) {
-                if (lines[i] ~ /^Types:/) lines[i] = "Types: deb-src"
-                if (lines[i] ~ /^Suites:/) { m = split(lines[i], s, /[ \t]+/); for (j = 2; j <= m; j++) if (s[j] ~ re) keep = 1 }
-                out = out lines[i] "\n"
-            }
-            if (keep) print out
-        }' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
-done
-apt_options=(-o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts="$work/apt/sources.list.d"
-    -o Dir::State="$work/apt/state" -o Dir::Cache="$work/apt/cache" -o Acquire::Languages=none)
-apt-get "${apt_options[@]}" update -qq
-(cd "$work" && apt-get "${apt_options[@]}" source -qq "qt6-base=$qt_windows_version")
+. "$here/debian-source.sh"
+debian_source "$work" "qt6-base=$qt_windows_version"
 source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 [ -n "$source_dir" ] || { echo "apt-get source left no qt6-base folder in $work" >&2; exit 1; }
 # Our changes to Qt's source, each explained at its top.

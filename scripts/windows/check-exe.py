@@ -15,7 +15,7 @@ RT_MANIFEST = pefile.RESOURCE_TYPE["RT_MANIFEST"]
 SUBSYSTEMS = {"gui": pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
               "console": pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"]}
 # Libraries that ship with a toolchain or a library, never with Windows.
-NOT_WINDOWS = re.compile(r"^(qt\d|lib|zlib|icu|freetype|harfbuzz|pcre|png)", re.IGNORECASE)
+NOT_WINDOWS = re.compile(r"^(qt\d|lib|zlib|icu|freetype|harfbuzz|pcre|png|archive|lzma|bz2|bzip2)", re.IGNORECASE)
 
 
 def resources(pe, type_id):

@@ -2,9 +2,10 @@
 # The Windows build of the window under Wine, headless (Xvfb): builds varnholt.exe, the CLI and
 # the smoke program against the cached Qt, lays out the sample sandbox on Wine's drive C: and
 # runs the smoke program there (title, size, list, entries, fonts, the host's colour fonts,
-# settings file, palettes, administrator test); then starts the real varnholt.exe and waits for
-# its window, and asks the CLI for its help. --screenshot also copies the smoke program's
-# picture, taken after it activated a container, to docs/window-windows.png.
+# settings file, palettes, administrator test, a zip dropped onto the list); then starts the real
+# varnholt.exe and waits for its window, asks the CLI for its help and has it import a zip.
+# --screenshot also copies the smoke program's picture, taken after it activated a container, to
+# docs/window-windows.png.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -35,6 +36,15 @@ box=$WINEPREFIX/drive_c/varnholt-sample
 rm -rf "$box"
 "$root/scripts/make-sample-sandbox.sh" "$box" 'C:\varnholt-sample'
 cd "$box"
+# Livery packs in a wrapper folder, for the window's import and the CLI's.
+for pack in "Window Liveries" "Viper Liveries"; do
+    python3 - "$box/$pack.zip" "$pack" <<'PYTHON'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr(sys.argv[2] + "/Liveries/F-16C_50/Blue/description.lua", "livery = 'blue'\n")
+    z.writestr(sys.argv[2] + "/Liveries/F-16C_50/Blue/body.dds", bytes(range(256)) * 64)
+PYTHON
+done
 timeout 300 wine "$build/tests/window_smoke.exe" --screenshot=window-windows.png </dev/null
 if [ "${1:-}" = --screenshot ]; then
     cp window-windows.png "$root/docs/window-windows.png"
@@ -59,4 +69,19 @@ echo "varnholt.exe: window \"$title\" shown, $geometry"
 if [ -e "$exe_dir/varnholt-cli.exe" ]; then
     timeout 120 wine "$exe_dir/varnholt-cli.exe" --help </dev/null >"$build/cli-help.txt"
     echo "varnholt-cli.exe --help: $(wc -l <"$build/cli-help.txt") lines"
+
+    # The import, as Windows runs it: a livery pack in a wrapper folder becomes a container of
+    # the per-user pair, which the list then shows.
+    timeout 120 wine "$exe_dir/varnholt-cli.exe" import 'C:\varnholt-sample\Viper Liveries.zip' </dev/null \
+        >"$build/cli-import.txt"
+    timeout 120 wine "$exe_dir/varnholt-cli.exe" list </dev/null >"$build/cli-list.txt"
+    if ! grep -q 'Importiert: SavedGames/Viper Liveries, 2 Dateien' "$build/cli-import.txt" ||
+        ! grep -q 'SavedGames  Viper Liveries' "$build/cli-list.txt" ||
+        [ ! -e "$box/Mods/SavedGames/Viper Liveries/Liveries/F-16C_50/Blue/body.dds" ]; then
+        echo "varnholt-cli.exe import: no container made" >&2
+        cat "$build/cli-import.txt" "$build/cli-list.txt" >&2
+        exit 1
+    fi
+    echo "varnholt-cli.exe import: the container listed, after these lines:"
+    sed 's/^/  /' "$build/cli-import.txt"
 fi

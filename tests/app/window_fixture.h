@@ -27,8 +27,9 @@ namespace varnholt::test {
 using Lines = std::vector<std::string>;
 
 // Each test runs in a fresh working directory, where the window keeps its varnholt.json, with
-// a file system that counts (and can fail) operations, a folder chooser that answers from
-// `chosen` without a dialog, and a search for the game's folders that finds `game_folders`.
+// a file system that counts (and can fail) operations, a folder chooser and an archive chooser
+// that answer from `chosen` and `chosen_archive` without a dialog, and a search for the game's
+// folders that finds `game_folders`.
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest() : previous_dir_(std::filesystem::current_path()) { std::filesystem::current_path(dir.path()); }
@@ -49,6 +50,7 @@ protected:
             ++searches;
             return game_folders;
         };
+        h.choose_archive = [this](QWidget*) { return chosen_archive; };
         return h;
     }
 
@@ -151,6 +153,7 @@ protected:
     QString chooser_start;                  // where the chooser was last asked to open
     std::vector<FoundFolder> game_folders;  // what a first start finds
     int searches = 0;
+    QString chosen_archive;  // what the archive chooser answers
     std::unique_ptr<Varnholt> window;
 
 private:

@@ -53,12 +53,13 @@ TEST_F(WindowMenuTest, EntriesAreNamedAndNeedASelection) {
     open_menu({5, 5});
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(ui().row_menu);
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->childCount(), 3);
-    const QStringList texts{"🔍 Prüfen", "👁 Vorschau", "🔧 Reparieren"};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(menu->childCount(), 4);
+    const QStringList texts{"🔍 Prüfen", "👁 Vorschau", "🔧 Reparieren", "📦 Archiv importieren…"};
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(ui().row_menu->actions().at(i)->text(), texts.at(i));
         EXPECT_EQ(menu->child(i)->text(QAccessible::Name), texts.at(i));
-        EXPECT_FALSE(ui().row_menu->actions().at(i)->isEnabled());
+        // The import makes a container; it needs none selected.
+        EXPECT_EQ(ui().row_menu->actions().at(i)->isEnabled(), i == 3);
     }
     ui().row_menu->close();
 
@@ -67,7 +68,7 @@ TEST_F(WindowMenuTest, EntriesAreNamedAndNeedASelection) {
     QKeyEvent shift_f10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
     QCoreApplication::sendEvent(ui().tree, &shift_f10);
     EXPECT_TRUE(ui().row_menu->isVisible());
-    ASSERT_EQ(ui().row_menu->actions().size(), 3);
+    ASSERT_EQ(ui().row_menu->actions().size(), 4);
     for (QAction* action : ui().row_menu->actions()) EXPECT_TRUE(action->isEnabled());
     ui().row_menu->close();
 }
@@ -176,6 +177,20 @@ TEST_F(WindowMenuTest, TheWindowGoingWaitsForASummaryUnderWay) {
     ASSERT_TRUE(wait_until([&] { return entered.load(); })) << "no summary under way";
     window.reset();
     EXPECT_TRUE(left) << "the window went before the summary's worker was done";
+}
+
+TEST_F(WindowMenuTest, VerifyAndTheTooltipWarnOfAContainerOneFolderTooDeep) {
+    lay_out({"src/C/C/Mods/tech/c.lua=C"});
+    select(2);
+    run("🔍 Prüfen");
+    const std::string warning = "C: wahrscheinlich eine Ordnerebene zu tief: …/C als Container nehmen";
+    EXPECT_EQ(log_lines(), (Lines{"✅ C: 0 von 1 Dateien verlinkt", "⚠️ " + warning, "✅ Vorgang abgeschlossen."}));
+
+    const QRect row = ui().tree->visualItemRect(ui().tree->topLevelItem(2));
+    QHelpEvent ask(QEvent::ToolTip, row.center(), ui().tree->viewport()->mapToGlobal(row.center()));
+    QCoreApplication::sendEvent(ui().tree->viewport(), &ask);
+    ASSERT_TRUE(wait_until([&] { return !window->row_summary("SavedGames|C").isEmpty(); })) << "no summary";
+    EXPECT_EQ(window->row_summary("SavedGames|C").toStdString(), "0 von 1 Dateien verlinkt\n" + warning);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "settings/json_reader.h"
 #include "settings/settings_file.h"
 #include "temp_dir.h"
+#include "test_archives.h"
 
 namespace varnholt {
 namespace {
@@ -92,7 +93,7 @@ TEST(Cli, ExitStatuses) {
     }
     // Without a settings file in the working directory, and --help for every command.
     EXPECT_EQ(run_cli(box.dir.str("elsewhere"), {"list"}).status, 2);
-    for (const char* command : {"list", "activate", "deactivate", "verify", "repair", "conflicts", "detect"}) {
+    for (const char* command : {"list", "activate", "deactivate", "verify", "repair", "conflicts", "detect", "import"}) {
         const test::CliRun help = box.run({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
@@ -214,6 +215,100 @@ TEST(Cli, DryRunsChangeNothingAndShowWhatRepairThenDoes) {
     for (const std::string& entry : box.tree())
         if (entry.rfind("game/", 0) == 0 || entry.rfind("install/", 0) == 0) game.push_back(entry);
     EXPECT_EQ(game, (Tree{"game/", "game/w.lua=stock", "game/y.lua=update", "install/", "install/c.dll=game"}));
+}
+
+TEST(Cli, ImportShowsWhatItWritesThenWritesExactlyThatAndActivates) {
+    const CliSandbox box({"sg/", "root/", "game/Config/options.lua=game"});
+    const std::string archive = test::test_archive("A-4E-C.zip");
+    const test::CliRun dry = box.run({"import", archive, "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(lines_of(dry.out), (std::vector<std::string>{
+                                     "archive    A-4E-C.zip (ZIP 2.0 (deflation), 5 entries, " +
+                                         std::to_string(std::filesystem::file_size(archive)) + " bytes)",
+                                     "root       A-4E-C",
+                                     "pair       SavedGames",
+                                     "container  SavedGames/A-4E-C",
+                                     "  create-folder       Mods",
+                                     "  create-folder       Mods/aircraft",
+                                     "  create-folder       Mods/aircraft/A-4E-C",
+                                     "  create-folder       Mods/aircraft/A-4E-C/Cockpit",
+                                     "  create-folder       Mods/aircraft/A-4E-C/Cockpit/Scripts",
+                                     "  create-folder       Mods/aircraft/A-4E-C/Liveries",
+                                     "  create-folder       Mods/aircraft/A-4E-C/Liveries/A-4E-C",
+                                     "  create-folder       Mods/aircraft/A-4E-C/Liveries/A-4E-C/VA-55",
+                                     "  create-folder       Mods/aircraft/A-4E-C/Sounds",
+                                     "  create-folder       Mods/aircraft/A-4E-C/Sounds/sdef",
+                                     "  write               Mods/aircraft/A-4E-C/entry.lua (25 bytes)",
+                                     "  write               Mods/aircraft/A-4E-C/Cockpit/Scripts/device_init.lua (13 bytes)",
+                                     "  write               Mods/aircraft/A-4E-C/Liveries/A-4E-C/VA-55/description.lua (12 bytes)",
+                                     "  write               Mods/aircraft/A-4E-C/Sounds/sdef/engine.sdef (16 bytes)",
+                                     "  leave-out           README.txt",
+                                     "4 files (66 bytes), 10 folders, 1 left out.",
+                                 }));
+    const Tree before = box.tree();
+
+    EXPECT_EQ(box.run({"import", test::test_archive("climb.zip")}).status, 1);
+    EXPECT_EQ(box.tree(), before);
+
+    const test::CliRun real = box.run({"import", archive, "--activate"});
+    EXPECT_EQ(real.status, 0) << real.out << real.err;
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(real.out)) lines.push_back(line.substr(11));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "\u2139\uFE0F Archiv importieren: A-4E-C.zip",
+                         "\u2139\uFE0F Wurzel im Archiv: A-4E-C, Paar: SavedGames, Container: A-4E-C",
+                         "\u2139\uFE0F Au\u00DFerhalb der Wurzel, nicht importiert: README.txt",
+                         "\u2705 Importiert: SavedGames/A-4E-C, 4 Dateien, 66 Bytes",
+                         "\u2705 Vorgang abgeschlossen.",
+                         "\U0001F517 Link Mod: A-4E-C",
+                         "\u2705 Vorgang abgeschlossen.",
+                     }));
+    EXPECT_EQ(box.run({"list"}).out, "\u25CF AKTIV   SavedGames  A-4E-C\n");
+    EXPECT_EQ(box.run({"verify"}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(box.dir.path() / "game/Mods/aircraft/A-4E-C/entry.lua"));
+
+    // Unpacked by hand one folder too deep: verify warns, and its status stays.
+    std::filesystem::create_directories(box.dir.path() / "sg/By Hand/By Hand/Mods");
+    std::ofstream(box.dir.path() / "sg/By Hand/By Hand/Mods/x.lua") << "x";
+    const test::CliRun warned = box.run({"verify", "By Hand"});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out, "SavedGames/By Hand: not active, 1 file, 0 linked, no problems\n"
+                          "  probably one folder too deep: use …/By Hand as the container\n");
+}
+
+TEST(Cli, ImportExitStatuses) {
+    const CliSandbox box({"sg/Flat Tech/", "root/"});
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the start of the one line on standard error; "" for none
+    };
+    const Case cases[] = {
+        {{"import", "missing.zip"}, 2, "varnholt-cli: no archive \"missing.zip\""},
+        {{"import", test::test_archive("Two Readings.zip")}, 2, ""},
+        {{"import", test::test_archive("Notes.zip")}, 2, ""},
+        {{"import", test::test_archive("Notes.zip"), "--root", "nowhere", "--pair", "SavedGames"}, 2, ""},
+        {{"import", test::test_archive("Flat Tech.zip"), "--name", "CON"}, 2, ""},
+        {{"import", test::test_archive("Flat Tech.zip"), "--pair", "Root"}, 2, "varnholt-cli: --pair: Root not in"},
+        {{"import", test::test_archive("Flat Tech.zip")}, 1, ""},  // taken
+        {{"import", test::test_archive("climb.zip"), "--dry-run"}, 1, ""},
+        {{"import", test::test_archive("bomb.zip")}, 1, ""},
+        {{"import", test::test_archive("Two Readings.zip"), "--root", "Optional Liveries", "--dry-run"}, 0, ""},
+        {{"import", test::test_archive("Notes.zip"), "--root", ".", "--pair", "DCS Root", "--name", "Notes"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const test::CliRun run = box.run(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(run.status, c.status) << what << "\n" << run.out << run.err;
+        if (c.err.empty())
+            EXPECT_EQ(run.err, "") << what;
+        else
+            EXPECT_EQ(run.err.rfind(c.err, 0), 0U) << what << ": " << run.err;
+    }
+    Tree sources = box.tree();
+    std::erase_if(sources, [](const std::string& e) { return e.rfind(CONFIG_FILE, 0) == 0; });
+    EXPECT_EQ(sources, (Tree{"root/", "root/Notes/", "root/Notes/notes/", "root/Notes/notes/readme.txt=read me\n", "sg/",
+                             "sg/Flat Tech/"}));
 }
 
 }  // namespace

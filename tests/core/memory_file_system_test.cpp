@@ -211,6 +211,22 @@ TEST(MemoryFileSystem, AnswersAsThePosixBackendDoes) {
         {"rename onto", true, done([](FileSystem& fs, const FixtureFolder& dir, const std::string& p) {
              fs.rename_no_replace(dir.str("d/sub"), p);
          })},
+        {"create_new_file", true, done([](FileSystem& fs, const FixtureFolder&, const std::string& p) {
+             const std::unique_ptr<FileWriter> file = fs.create_new_file(p);
+             file->write("ne");
+             file->write("w");
+             file->finish();
+         })},
+        {"open_file", false,
+         [](FileSystem& fs, const FixtureFolder&, const std::string& p) {
+             const std::unique_ptr<FileReader> file = fs.open_file(p);
+             std::string bytes(8, '\0');
+             bytes.resize(file->read(bytes.data(), bytes.size()));
+             file->seek(0);
+             return std::to_string(file->size()) + " " + bytes + " " + std::to_string(file->read(bytes.data(), 8));
+         }},
+        {"create_folder", true, done([](FileSystem& fs, const FixtureFolder&, const std::string& p) { fs.create_folder(p); })},
+        {"flush_tree", false, done([](FileSystem& fs, const FixtureFolder&, const std::string& p) { fs.flush_tree(p); })},
     };
     const auto laid_out = [&](Where where) {
         auto dir = std::make_unique<FixtureFolder>(where);

@@ -38,7 +38,11 @@ expect() {
     fi
 }
 
-expect varnholt-cli "" -- list activate deactivate verify repair conflicts detect
+expect varnholt-cli "" -- list activate deactivate verify repair conflicts detect import
+expect varnholt-cli import varn -- varnholt.json
+expect varnholt-cli import --p -- --pair
+expect varnholt-cli import x.zip --pair D -- "DCS Root"
+expect varnholt-cli import x.zip --name "" --
 expect varnholt-cli de -- deactivate detect
 expect varnholt-cli --c -- --config
 expect varnholt-cli list --n -- --names

@@ -1,10 +1,12 @@
-// A link or unlink job, or a repair, in a process of its own, for the tests that kill it part way.
+// A link or unlink job, a repair or an import, in a process of its own, for the tests that kill
+// it part way.
 //
 //   job_runner MODE SOURCE DESTINATION CONTAINER RECORD [NOTIFY_FD [PAUSE_AFTER]]
 //
 // Runs the job of MODE ("link", "unlink" or "repair") for the SavedGames container CONTAINER
 // with the given source and destination texts on the native file system, printing the log
-// lines, with the activation record in the file RECORD ("-": none).
+// lines, with the activation record in the file RECORD ("-": none); with MODE "import",
+// CONTAINER names an archive to import into the SavedGames pair.
 // With NOTIFY_FD it writes one byte to that descriptor after every call that may change the
 // disk; with PAUSE_AFTER > 0 it stops for good right after that many such calls, so that
 // whoever kills it knows exactly which changes were made. It holds the game folder's lock as
@@ -20,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "mods/import_job.h"
 #include "mods/job_lock.h"
 #include "mods/link_job.h"
 #include "mods/record_file.h"
@@ -56,7 +59,8 @@ public:
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
-                 "usage: job_runner link|unlink|repair SOURCE DESTINATION CONTAINER RECORD [NOTIFY_FD [PAUSE_AFTER]]\n");
+                 "usage: job_runner link|unlink|repair|import SOURCE DESTINATION CONTAINER|ARCHIVE RECORD [NOTIFY_FD "
+                 "[PAUSE_AFTER]]\n");
     std::exit(2);
 }
 
@@ -65,7 +69,7 @@ public:
 int main(int argc, char** argv) {
     if (argc < 6 || argc > 8) usage();
     const std::string mode_text = argv[1];
-    if (mode_text != "link" && mode_text != "unlink" && mode_text != "repair") usage();
+    if (mode_text != "link" && mode_text != "unlink" && mode_text != "repair" && mode_text != "import") usage();
     const JobMode mode = mode_text == "unlink" ? JobMode::unlink : JobMode::link;
     const std::string record_path = argv[5];
     const int notify_fd = argc > 6 ? std::atoi(argv[6]) : -1;
@@ -92,7 +96,9 @@ int main(int argc, char** argv) {
         record.emplace(fs, record_path, "job_runner", static_cast<long>(varnholt::this_process_id()),
                        varnholt::local_time_now);
     PrintingHost host({argv[2], argv[3]});
-    if (mode_text == "repair") {
+    if (mode_text == "import") {
+        varnholt::run_import(fs, host, varnholt::plan_import(fs, host, {argv[4], {}, {}, {}}));
+    } else if (mode_text == "repair") {
         varnholt::PathTexts texts;
         texts[0] = {argv[2], argv[3]};
         const varnholt::ContainerList all = varnholt::list_containers(fs, texts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "forwarding_file_system.h"
 
@@ -8,8 +9,9 @@ namespace varnholt::test {
 
 // Passes every call on to a real file system and calls `after_change` once each call that
 // may change the disk (rename, link removal or creation, folder creation or removal, file
-// write) has returned or thrown. The tests themselves pass through untouched, and so do the
-// backend's own combined steps, so that a job through this runs the backend's calls.
+// write, each write into a new file and its finish, a flush) has returned or thrown. The tests
+// themselves pass through untouched, and so do the backend's own combined steps, so that a job
+// through this runs the backend's calls.
 class NotifyingFileSystem final : public ForwardingFileSystem {
 public:
     NotifyingFileSystem(FileSystem& inner, std::function<void()> after_change)
@@ -41,8 +43,35 @@ public:
     void replace_file(const std::string& path, std::string_view bytes) override {
         change([&] { inner_.replace_file(path, bytes); });
     }
+    // Each write into the new file is a change of its own.
+    std::unique_ptr<FileWriter> create_new_file(const std::string& path) override {
+        std::unique_ptr<FileWriter> made;
+        change([&] { made = inner_.create_new_file(path); });
+        return std::make_unique<Writer>(*this, std::move(made));
+    }
+    void create_folder(const std::string& path) override {
+        change([&] { inner_.create_folder(path); });
+    }
+    void flush_tree(const std::string& path) override {
+        change([&] { inner_.flush_tree(path); });
+    }
 
 private:
+    class Writer final : public FileWriter {
+    public:
+        Writer(NotifyingFileSystem& fs, std::unique_ptr<FileWriter> inner) : fs_(fs), inner_(std::move(inner)) {}
+        void write(std::string_view bytes) override {
+            fs_.change([&] { inner_->write(bytes); });
+        }
+        void finish() override {
+            fs_.change([&] { inner_->finish(); });
+        }
+
+    private:
+        NotifyingFileSystem& fs_;
+        std::unique_ptr<FileWriter> inner_;
+    };
+
     template <typename Call>
     void change(Call call) {
         try {

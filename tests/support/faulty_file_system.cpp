@@ -2,6 +2,25 @@
 
 namespace varnholt::test {
 
+class FaultyFileSystem::Writer final : public FileWriter {
+public:
+    Writer(FaultyFileSystem& fs, std::string path, std::unique_ptr<FileWriter> inner)
+        : fs_(fs), path_(std::move(path)), inner_(std::move(inner)) {}
+    void write(std::string_view bytes) override {
+        fs_.maybe_throw(Op::write_into_file, path_);
+        inner_->write(bytes);
+    }
+    void finish() override {
+        fs_.maybe_throw(Op::finish_file, path_);
+        inner_->finish();
+    }
+
+private:
+    FaultyFileSystem& fs_;
+    const std::string path_;
+    std::unique_ptr<FileWriter> inner_;
+};
+
 int FaultyFileSystem::calls(Op op) const {
     const std::lock_guard lock(mutex_);
     const auto it = calls_.find(op);
@@ -93,6 +112,23 @@ std::string FaultyFileSystem::read_regular_file(const std::string& path, std::si
 std::string FaultyFileSystem::absolute(const std::string& path) {
     maybe_throw(Op::absolute, path);
     return inner_.absolute(path);
+}
+
+std::unique_ptr<FileWriter> FaultyFileSystem::create_new_file(const std::string& path) {
+    maybe_throw(Op::create_new_file, path);
+    return std::make_unique<Writer>(*this, path, inner_.create_new_file(path));
+}
+std::unique_ptr<FileReader> FaultyFileSystem::open_file(const std::string& path) {
+    maybe_throw(Op::open_file, path);
+    return inner_.open_file(path);
+}
+void FaultyFileSystem::create_folder(const std::string& path) {
+    maybe_throw(Op::create_folder, path);
+    inner_.create_folder(path);
+}
+void FaultyFileSystem::flush_tree(const std::string& path) {
+    maybe_throw(Op::flush_tree, path);
+    inner_.flush_tree(path);
 }
 
 }  // namespace varnholt::test

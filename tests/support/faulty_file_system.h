@@ -18,7 +18,9 @@ public:
     enum class Op {
         exists, present, is_symlink, is_dir, list_dir, rename_no_replace, remove_link,
         create_file_symlink, create_dirs, remove_empty_dir, read_file, write_file, absolute, read_link,
-        remove_file, replace_file, read_regular_file,
+        remove_file, replace_file, read_regular_file, create_new_file, open_file, create_folder, flush_tree,
+        // A write into a file that create_new_file made (the path is the file's), and its finish.
+        write_into_file, finish_file,
     };
 
     using ForwardingFileSystem::ForwardingFileSystem;
@@ -55,8 +57,14 @@ public:
     void replace_file(const std::string& path, std::string_view bytes) override;
     std::string read_regular_file(const std::string& path, std::size_t limit) override;
     std::string absolute(const std::string& path) override;
+    std::unique_ptr<FileWriter> create_new_file(const std::string& path) override;
+    std::unique_ptr<FileReader> open_file(const std::string& path) override;
+    void create_folder(const std::string& path) override;
+    void flush_tree(const std::string& path) override;
 
 private:
+    class Writer;
+
     struct Rule {
         Op op;
         std::string path_suffix;

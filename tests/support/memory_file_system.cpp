@@ -1,6 +1,7 @@
 #include "memory_file_system.h"
 
 #include <atomic>
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
@@ -62,6 +63,40 @@ bool holds(const Node& node, const Node* wanted) {
         if (holds(*entry, wanted)) return true;
     return false;
 }
+
+}  // namespace
+
+// Looks the file up again at every write, so that a file deleted or moved meanwhile fails
+// the write as it would on a disk that lost it, rather than write into a node that is gone.
+class MemoryFileSystem::Writer final : public FileWriter {
+public:
+    Writer(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+    void write(std::string_view bytes) override { fs_.append(path_, bytes); }
+    void finish() override { fs_.append(path_, {}); }
+
+private:
+    MemoryFileSystem& fs_;
+    const std::string path_;
+};
+
+namespace {
+
+class MemoryReader final : public FileReader {
+public:
+    explicit MemoryReader(std::string data) : data_(std::move(data)) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t n = at_ >= data_.size() ? 0 : std::min(size, data_.size() - at_);
+        data_.copy(buffer, n, at_);
+        at_ += n;
+        return n;
+    }
+    void seek(std::uint64_t offset) override { at_ = static_cast<std::size_t>(offset); }
+    std::uint64_t size() const override { return data_.size(); }
+
+private:
+    const std::string data_;
+    std::size_t at_ = 0;
+};
 
 }  // namespace
 
@@ -358,6 +393,48 @@ std::string MemoryFileSystem::read_regular_file(const std::string& path, std::si
     if (place.node->kind == Kind::folder) fail(operation, path, std::errc::is_a_directory);
     if (place.node->data.size() > limit) fail(operation, path, std::errc::file_too_large);
     return place.node->data;
+}
+
+std::unique_ptr<FileWriter> MemoryFileSystem::create_new_file(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    const char* operation = "Cannot create";
+    const Place place = find(path, false, operation);
+    if (place.folder == nullptr || place.node != nullptr) fail(operation, path, std::errc::file_exists);
+    place.folder->entries[place.name] = make(Kind::file);
+    return std::make_unique<Writer>(*this, path);
+}
+
+void MemoryFileSystem::append(const std::string& path, std::string_view bytes) {
+    const std::lock_guard lock(mutex_);
+    const char* operation = "Cannot write";
+    const Place place = find(path, false, operation);
+    if (place.node == nullptr || place.node->kind != Kind::file) fail(operation, path, std::errc::no_such_file_or_directory);
+    place.node->data.append(bytes);
+}
+
+std::unique_ptr<FileReader> MemoryFileSystem::open_file(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    const char* operation = "Cannot open";
+    const Place place = find(path, true, operation);
+    if (place.node == nullptr) fail(operation, path, std::errc::no_such_file_or_directory);
+    if (place.node->kind == Kind::folder) fail(operation, path, std::errc::is_a_directory);
+    return std::make_unique<MemoryReader>(place.node->data);
+}
+
+void MemoryFileSystem::create_folder(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    const char* operation = "Cannot create folder";
+    const Place place = find(path, false, operation);
+    if (place.folder == nullptr || place.node != nullptr) fail(operation, path, std::errc::file_exists);
+    place.folder->entries[place.name] = make(Kind::folder);
+}
+
+void MemoryFileSystem::flush_tree(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    const char* operation = "Cannot flush";
+    const Place place = find(path, true, operation);
+    if (place.node == nullptr) fail(operation, path, std::errc::no_such_file_or_directory);
+    if (place.node->kind != Kind::folder) fail(operation, path, std::errc::not_a_directory);
 }
 
 std::string MemoryFileSystem::absolute(const std::string& path) {

@@ -30,6 +30,8 @@ namespace varnholt::test {
 //   the one they work in from then on.
 // - Failures throw FsError with an error code of the generic category, the errno that a
 //   POSIX system gives for them. A path holding a NUL is refused as invalid.
+// - A file being written (create_new_file) grows with each write; one being read (open_file)
+//   is read as it was when it was opened.
 //
 // Every call holds one lock, so that a worker and a UI thread can share the file system.
 class MemoryFileSystem final : public FileSystem {
@@ -58,6 +60,11 @@ public:
     std::string read_regular_file(const std::string& path, std::size_t limit) override;
     std::string absolute(const std::string& path) override;
     std::string resolved(const std::string& path) override;
+    std::unique_ptr<FileWriter> create_new_file(const std::string& path) override;
+    std::unique_ptr<FileReader> open_file(const std::string& path) override;
+    void create_folder(const std::string& path) override;
+    // Nothing to put on a disk: checks that the folder is there.
+    void flush_tree(const std::string& path) override;
 
     // Makes an absolute path the working directory, as a process changes its own.
     void set_working_dir(const std::string& path);
@@ -82,6 +89,9 @@ private:
     Place find(const std::string& path, bool follow_last, const char* operation);
     Place walk(Parts parts, bool follow_last, int& links_followed, const std::string& path, const char* operation);
     EntryKind kind_of(const Place& folder, const std::string& name, const Node& node);
+    void append(const std::string& path, std::string_view bytes);
+
+    class Writer;
 
     std::mutex mutex_;
     std::string working_dir_ = "C:\\work";

@@ -347,6 +347,44 @@ TEST_F(Win32FileSystemTest, ReadsAndWritesExactBytes) {
     EXPECT_THROW(fs.write_file(at("missing\\x"), "x"), FsError);
 }
 
+TEST_F(Win32FileSystemTest, NewFilesAndFoldersNeverReplaceAnything) {
+    const std::unique_ptr<FileWriter> file = fs.create_new_file(at(emoji_name));
+    std::string big(300000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    file->write(big.substr(0, 1000));
+    file->write(big.substr(1000));
+    file->finish();
+    EXPECT_EQ(fs.read_file(at(emoji_name)), big);
+
+    const std::unique_ptr<FileReader> reader = fs.open_file(at(emoji_name));
+    EXPECT_EQ(reader->size(), big.size());
+    std::string piece(10, '\0');
+    reader->seek(299995);
+    piece.resize(reader->read(piece.data(), piece.size()));
+    EXPECT_EQ(piece, big.substr(299995));
+    EXPECT_EQ(reader->read(piece.data(), piece.size()), 0U);
+
+    fs.create_folder(at(umlaut_name));
+    EXPECT_TRUE(fs.is_dir(at(umlaut_name)));
+    for (const std::string& taken : {emoji_name, umlaut_name}) {
+        EXPECT_THROW(fs.create_new_file(at(taken)), FsError) << taken;
+        EXPECT_THROW(fs.create_folder(at(taken)), FsError) << taken;
+    }
+    EXPECT_THROW(fs.create_folder(at("missing\\below")), FsError);
+    EXPECT_THROW(fs.create_new_file(at("missing\\below")), FsError);
+    EXPECT_THROW(fs.open_file(at("missing")), FsError);
+    EXPECT_EQ(fs.read_file(at(emoji_name)), big);
+    try {
+        fs.create_new_file(at(emoji_name));
+    } catch (const FsError& e) {
+        EXPECT_EQ(e.operation(), FsOperation::create_file);
+        EXPECT_EQ(e.code(), std::error_code(ERROR_FILE_EXISTS, std::system_category()));
+    }
+
+    fs.flush_tree(dir.str());
+    EXPECT_THROW(fs.flush_tree(at("missing")), FsError);
+}
+
 TEST_F(Win32FileSystemTest, RewritesAHiddenFileInPlace) {
     fs.write_file(at("varnholt.json"), "old content");
     ASSERT_TRUE(SetFileAttributesW(wide(at("varnholt.json")).c_str(), FILE_ATTRIBUTE_HIDDEN));

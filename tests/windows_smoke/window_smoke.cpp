@@ -6,6 +6,7 @@
 // VARNHOLT_COLOUR_FONTS names the host's colour fonts (one a line) that Wine should offer.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -20,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTreeWidget>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -265,6 +268,35 @@ TEST_F(WindowSmoke, ThemeButtonSwitchesPalettes) {
     settle();
     EXPECT_TRUE(w.in_dark_mode());
     EXPECT_EQ(pixel(corner), QColor("#1a1a1a"));
+}
+
+// A zip dropped onto the list comes in as Windows hands it over (a file URL, forward slashes)
+// and becomes a container of its pair, read and written through the Windows file system.
+// smoke-test.sh lays the zip beside the sandbox.
+TEST_F(WindowSmoke, ImportsAnArchiveDroppedOnTheList) {
+    const std::filesystem::path zip = std::filesystem::current_path() / "Window Liveries.zip";
+    ASSERT_TRUE(std::filesystem::exists(zip));
+    const std::filesystem::path container = std::filesystem::current_path() / "Mods" / "SavedGames" / "Window Liveries";
+    Varnholt& w = open();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdWString(zip.wstring()))});
+    QWidget& list = *w.widgets().tree->viewport();
+    const QPoint at = list.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &drop);
+    wait_for([&] { return !w.job_active(); }, 60000);
+    ASSERT_FALSE(w.job_active());
+    wait_for([] { return false; }, 500);  // past the rescan
+    const QString log = w.widgets().log_text->toPlainText();
+    std::printf("%s", log.toStdString().c_str());
+    EXPECT_TRUE(log.contains(QStringLiteral("Importiert: SavedGames/Window Liveries, 2 Dateien")));
+    EXPECT_NE(row_named(QStringLiteral("Window Liveries")), nullptr);
+    EXPECT_EQ(read_bytes(container / "Liveries" / "F-16C_50" / "Blue" / "description.lua"), "livery = 'blue'\n");
+    window_.reset();
+    std::filesystem::remove_all(container);  // the other tests see the sample as it was laid out
 }
 
 // The picture for the read-me: the dark palette after a real activation of one container, its
