@@ -40,7 +40,12 @@ const ForesightFileSystem::Entry* ForesightFileSystem::changed(const std::string
 
 void ForesightFileSystem::set(const std::string& path, Entry entry) {
     Place place = place_of(path);
-    folders_[std::move(place.folder)][std::move(place.name)] = std::move(entry);
+    Changes& changes = folders_[place.folder];
+    const auto [it, made] = changes.try_emplace(std::move(place.name), Entry{Kind::nothing, {}});
+    int& standing = standing_[std::move(place.folder)];
+    if (!made && it->second.kind != Kind::nothing) --standing;
+    if (entry.kind != Kind::nothing) ++standing;
+    it->second = std::move(entry);
 }
 
 ForesightFileSystem::Entry ForesightFileSystem::entry_at(const std::string& path) {
@@ -112,14 +117,20 @@ std::vector<DirEntry> ForesightFileSystem::list_dir(const std::string& path) {
 }
 
 bool ForesightFileSystem::holds_entries(const std::string& path) {
-    const auto folder = folders_.find(winpath::normalise(path));
+    const std::string folder_path = winpath::normalise(path);
+    const auto folder = folders_.find(folder_path);
     const Changes* changes = folder == folders_.end() ? nullptr : &folder->second;
-    if (changes)
-        for (const auto& [name, entry] : *changes)
-            if (entry.kind != Kind::nothing) return true;
+    if (changes && standing_[folder_path] > 0) return true;
     if (const Entry* entry = changed(path); entry && !inner_.is_dir(path)) return false;
-    for (const std::string& name : inner_.entry_names(path))
-        if (!changes || changes->count(name) == 0) return true;
+    // An inner entry the changes have not touched: the one found last time, while it stays so.
+    const auto untouched = [changes](const std::string& name) { return !changes || changes->count(name) == 0; };
+    std::string& witness = witnesses_[folder_path];
+    if (!witness.empty() && untouched(witness)) return true;
+    for (std::string& name : inner_.entry_names(path))
+        if (untouched(name)) {
+            witness = std::move(name);
+            return true;
+        }
     return false;
 }
 

@@ -75,6 +75,8 @@ private:
 
     FileSystem& inner_;
     std::unordered_map<std::string, Changes> folders_;  // by the folder's normalised path
+    std::unordered_map<std::string, int> standing_;      // changed names that hold an entry, by folder
+    std::unordered_map<std::string, std::string> witnesses_;  // by folder: see holds_entries
 };
 
 }  // namespace varnholt
