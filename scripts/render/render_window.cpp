@@ -1,5 +1,5 @@
-// Builds the window in the current folder (reading its varnholt.json), gives it a few log
-// lines, and saves it in the dark and the light palette; then, after a game update took one
+// Builds the window in the current folder (reading its varnholt.json), activates one container
+// through it, and saves it in the dark and the light palette; then, after a game update took one
 // link of "Kneeboard Charts F-16C", checks that container and saves the window with the list's
 // menu open: render_window DARK.png LIGHT.png MENU-DARK.png MENU-LIGHT.png
 #include <QAction>
@@ -64,10 +64,16 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     varnholt::Varnholt window;
-    window.log("Link Mod: Kneeboard Charts F-16C", varnholt::LogLevel::link);
-    window.log("Vorgang abgeschlossen.", varnholt::LogLevel::success);
-    window.log("Fehler bei options.lua: Cannot rename (example)", varnholt::LogLevel::error);
     window.show();
+    // The log shows what a real activation logged: "Better Options" puts the game's own
+    // options.lua aside.
+    if (QTreeWidgetItem* row = row_named(*window.widgets().tree, QStringLiteral("Better Options"))) {
+        row->setSelected(true);
+        window.start_link();
+        wait_for([&] { return !window.job_active(); }, 20000);
+        wait_for([] { return false; }, 300);  // past the rescan
+        window.widgets().tree->clearSelection();
+    }
     if (window.widgets().tree->topLevelItemCount() > 1) window.widgets().tree->topLevelItem(1)->setSelected(true);
 
     for (int i = 1; i <= 2; ++i) {
