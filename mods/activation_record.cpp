@@ -123,6 +123,18 @@ void ActivationRecord::repaired(const ContainerRef& c) {
             if (s.pair == c.pair && s.name == c.name) s.done = true;
 }
 
+void ActivationRecord::finished_by_repair(const Container& c) {
+    const RecordedStep* half_done = interrupted_step(c.ref());
+    if (!half_done) return;
+    if (half_done->mode == JobMode::link)
+        activated(c);
+    else
+        deactivated(c);
+    repaired(c.ref());
+    if (job && std::all_of(job->steps.begin(), job->steps.end(), [](const RecordedStep& s) { return s.done; }))
+        job.reset();
+}
+
 void ActivationRecord::activated(const Container& c) {
     deactivated(c);
     active.push_back({c.pair, c.name, c.path, c.destination});

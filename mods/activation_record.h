@@ -71,6 +71,11 @@ struct ActivationRecord {
     void job_ended() { job.reset(); }
     // Repair put the container back as the record holds it: nothing of it is half done.
     void repaired(const ContainerRef& c);
+    // Repair finished what a job that never ended was to do to the container (repair verifies
+    // such a container as that job's goal): an activation's container is active now, on top
+    // of the stack, as the job would have left it; a deactivation's is not. A job that never
+    // ended and has nothing left undone is forgotten.
+    void finished_by_repair(const Container& c);
 
     void activated(const Container& c);
     void deactivated(const Container& c);

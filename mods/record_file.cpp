@@ -166,7 +166,7 @@ void RecordFile::job_ended() {
 void RecordFile::container_repaired(const Container& c) {
     const std::lock_guard lock(mutex_);
     if (!record_.interrupted_step(c.ref())) return;
-    record_.repaired(c.ref());
+    record_.finished_by_repair(c);
     write();
 }
 

@@ -58,7 +58,14 @@ RepairOutcome repair_containers(FileSystem& fs, const ContainerList& all, const 
     ContainerIndex owners(all);
     const ActivationRecord* record = control.journal ? control.journal->known_record() : nullptr;
     std::vector<std::vector<RepairStep>> plans;
-    for (const Verdict& v : verify_containers(fs, owners, chosen, record)) plans.push_back(plan_repair(v, options));
+    for (const Verdict& v : verify_containers(fs, owners, chosen, record)) {
+        // An activation that never ended is finished as the job would have done it: over the
+        // links of the containers below.
+        RepairOptions own = options;
+        const RecordedStep* half_done = record ? record->interrupted_step(v.container->ref()) : nullptr;
+        if (half_done && half_done->mode == JobMode::link) own.take_over = true;
+        plans.push_back(plan_repair(v, own));
+    }
 
     RepairOutcome outcome;
     for (std::size_t i = 0; i < plans.size(); ++i) {

@@ -133,6 +133,46 @@ TEST_P(ActivationStack, ADeactivationAfterAKilledActivationGivesTheGameItsFileBa
     EXPECT_FALSE(box.record().known_snapshot()->interrupted_step({PairId::saved_games, "A"}));
 }
 
+// An activation killed half way over an active container that carries the same files: repair
+// finishes it as the job would have, so the container the user activated last is active, on
+// top, and linked whole, and a second repair has nothing to do.
+TEST_P(ActivationStack, RepairFinishesAKilledActivationOverAnotherContainer) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    Recorded box(GetParam());
+    box.write({"sg/A/a.lua=A", "sg/A/b.lua=A", "sg/B/a.lua=B", "sg/B/b.lua=B", "game/a.lua=game", "game/b.lua=game"});
+    box.job("SavedGames/A", JobMode::link);
+    {
+        // B's job began, linked a.lua over A's link, and was killed.
+        RecordFile kept = box.record();
+        const ContainerList all = box.list(box.fs());
+        kept.job_started({{ContainerSandbox::pick(all, {"SavedGames/B"}).front(), JobMode::link}});
+        box.fs().remove_link(box.dir.str("game/a.lua"));
+        box.fs().create_file_symlink(box.dir.str("game/a.lua"), box.dir.str("sg/B/a.lua"));
+    }
+    struct Quiet final : RepairListener {
+        void step_done(const RepairStep&, const JobMessages&) override {}
+    } quiet;
+    const auto repair = [&] {
+        RecordFile record = box.record();
+        const ContainerList all = box.list(box.fs());
+        RepairControl control;
+        control.journal = &record;
+        return repair_containers(box.fs(), all, ContainerSandbox::pick(all, {"SavedGames/A", "SavedGames/B"}), {}, quiet,
+                                 control);
+    };
+    EXPECT_EQ(repair().mended, 1) << "B's link of b.lua, in the place of A's";
+    const RecordFile after = box.record();
+    EXPECT_FALSE(after.unfinished_job()) << "nothing of the killed job is left undone";
+    ASSERT_EQ(after.known_snapshot()->active.size(), 2U);
+    EXPECT_EQ(after.known_snapshot()->active.back().name, "B");
+    const Verdict b = box.verified("SavedGames/B", after.known_snapshot());
+    EXPECT_EQ(b.linked, 2);
+    EXPECT_TRUE(b.problems.empty());
+    EXPECT_EQ(repair().mended, 0) << "A's files stay under B's links, as in any stack";
+    EXPECT_EQ(box.dir.read("game"), (Tree{"a.lua->" + box.dir.generic("sg/B/a.lua"), "a.lua.orig=game",
+                                          "b.lua->" + box.dir.generic("sg/B/b.lua"), "b.lua.orig=game"}));
+}
+
 // A game update that wrote through a link changed the container's own file: verify names it,
 // without calling it a problem.
 TEST_P(ActivationStack, AFileWrittenThroughItsLinkIsNamedAsChanged) {
