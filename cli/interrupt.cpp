@@ -100,6 +100,9 @@ void catch_interrupts() {
         sigaddset(&blocked, s);
     }
     for (const int s : stop_signals) ::sigaction(s, &action, nullptr);
+    // A reader that goes away (`| head`) must not end a job between two steps of a file: its
+    // output is lost then, and the job runs to its end.
+    ::signal(SIGPIPE, SIG_IGN);
     // Whoever started this may have blocked them; one that is pending comes in here.
     ::sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
 }

@@ -45,7 +45,7 @@ std::vector<std::string> environment_with(const Environment& changes) {
 void drain(int out_fd, std::string& out, int err_fd, std::string& err) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
-    int open = 2;
+    int open = (out_fd >= 0 ? 1 : 0) + (err_fd >= 0 ? 1 : 0);
     while (open > 0) {
         if (::poll(fds, 2, 10000) <= 0) throw std::runtime_error("varnholt-cli hangs");
         for (int i = 0; i < 2; ++i) {
@@ -150,6 +150,11 @@ std::string CliProcess::read_line() {
 }
 
 void CliProcess::signal(int number) const { ::kill(pid_, number); }
+
+void CliProcess::close_output() {
+    ::close(out_);
+    out_ = -1;
+}
 
 CliRun CliProcess::wait() {
     CliRun run;

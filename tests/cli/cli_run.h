@@ -36,6 +36,8 @@ public:
     // The next line of its standard output without the line break; empty once it has ended.
     std::string read_line();
     void signal(int number) const;
+    // Closes the reading end of its standard output, as `| head` does once it has its lines.
+    void close_output();
     // Reads the rest of both outputs and waits for the end. `out` holds every line, also
     // those read_line gave; `status` is 128 + the signal's number for one that ended it.
     CliRun wait();

@@ -1,7 +1,7 @@
 // varnholt-cli stopped by SIGINT, SIGTERM or SIGHUP: a job finishes the current file's steps,
 // says where it stopped and exits with the signal's status, losing no game file; a request
 // that is there before the program's first instant counts too; a command that changes
-// nothing ends at once, as the signal's default does.
+// nothing ends at once, as the signal's default does. A reader that goes away ends nothing.
 #include <signal.h>
 
 #include <string>
@@ -88,6 +88,17 @@ TEST_F(Interrupt, ARequestFromTheFirstInstantStopsAJobBeforeItsFirstFileAndRepai
     EXPECT_EQ(repair.status, 130) << repair.out << repair.err;
     EXPECT_EQ(repair.out, "Stopped.\n");
     EXPECT_EQ(tree(), before);
+}
+
+TEST_F(Interrupt, AJobWhoseReaderWentAwayRunsToItsEnd) {
+    CliProcess job(box.dir.str(), {"activate", "M"});
+    EXPECT_NE(job.read_line().find("Mod: M"), std::string::npos);
+    job.close_output();
+    const CliRun end = job.wait();
+    EXPECT_EQ(end.status, 0) << end.err;
+    const CliRun verify = box.run({"verify", "M"});
+    EXPECT_EQ(verify.status, 0) << verify.out;
+    EXPECT_NE(verify.out.find("2000 linked"), std::string::npos) << verify.out;
 }
 
 TEST_F(Interrupt, ACommandThatChangesNothingEndsAtOnce) {
