@@ -116,7 +116,7 @@ JobMessages preview_lines(const std::vector<PlanStep>& steps) {
                 }
                 break;
             case StepKind::leave:
-                if (s.step.hold == Hold::backup_exists) ++skipped;
+                if (s.step.hold == Hold::backup_exists || s.step.hold == Hold::backup_name) ++skipped;
                 break;
             default: break;
         }

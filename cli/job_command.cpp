@@ -47,7 +47,7 @@ void print_plan(Session& session, const std::vector<JobEntry>& entries, bool jso
     // out, then the folders.
     static constexpr Step summary_order[] = {
         {StepKind::link},   {StepKind::relink}, {StepKind::backup_and_link}, {StepKind::replace_link},
-        {StepKind::leave, Hold::backup_exists}, {StepKind::unlink}, {StepKind::unlink_and_restore}, {StepKind::hand_back},
+        {StepKind::leave, Hold::backup_exists}, {StepKind::leave, Hold::backup_name}, {StepKind::unlink}, {StepKind::unlink_and_restore}, {StepKind::hand_back},
         {StepKind::leave},  {StepKind::create_folder}, {StepKind::remove_folder}};
     std::string summary;
     for (const Step& step : summary_order) {

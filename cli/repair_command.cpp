@@ -17,6 +17,7 @@ const char* option_for(Hold hold) {
         case Hold::other_container:
         case Hold::not_ours:
         case Hold::backup_is_ours:
+        case Hold::backup_name:
         case Hold::none: break;
     }
     return "";

@@ -175,6 +175,8 @@ private:
                 continue;
             }
             if (const std::string_view base = clashes.backed_up(name); !base.empty()) {
+                if (control_.observer)
+                    control_.observer->step(c, shown_file_path(rel, name), {StepKind::leave, Hold::backup_name}, nullptr);
                 host_.log("Übersprungen: " + name + " (der Name des Backups von " + std::string(base) +
                               ", das der Container auch hat)",
                           LogLevel::warn);
@@ -327,6 +329,7 @@ private:
                 return "Belassen: " + backup_name(file) + " (Link in einen Container, kein Backup)";
             case Hold::file_in_front: return "Belassen: " + backup_name(file) + " (eine neuere Datei steht davor)";
             case Hold::none:
+            case Hold::backup_name:  // said where the file is skipped
             case Hold::foreign_link: break;
         }
         return {};

@@ -14,7 +14,9 @@ const char* step_name(const Step& step) {
         case StepKind::unlink_and_restore: return "unlink-and-restore";
         case StepKind::hand_back: return "hand-back";
         case StepKind::restore_backup: return "restore-backup";
-        case StepKind::leave: return step.hold == Hold::backup_exists ? "skip-backup-exists" : "leave";
+        case StepKind::leave:
+            if (step.hold == Hold::backup_exists) return "skip-backup-exists";
+            return step.hold == Hold::backup_name ? "skip-backup-name" : "leave";
         case StepKind::remove_folder: return "remove-folder";
     }
     return "?";

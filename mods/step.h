@@ -39,6 +39,7 @@ enum class Hold {
     other_container,  // unlinking: the link there is another container's
     not_ours,         // unlinking: a link Varnholt did not make, or a file, where the link was
     backup_is_ours,   // unlinking: NAME.orig is a link into one of our containers, no backup; it stays
+    backup_name,      // the container's file is named as the backup of another file it carries
 };
 
 struct Step {
