@@ -70,6 +70,8 @@ JobMessages verify_lines(const Verdict& verdict) {
     }
     if (count > shown_problems)
         lines.push_back({LogLevel::warn, "… und " + std::to_string(count - shown_problems) + " weitere"});
+    for (const auto& [owner, files] : verdict.covered)
+        lines.push_back({LogLevel::info, std::to_string(files) + " × unter " + owner->name + " (später aktiviert)"});
     const int changed = static_cast<int>(verdict.changed_since_linked.size());
     for (int i = 0; i < changed && i < shown_problems; ++i)
         lines.push_back({LogLevel::info, verdict.changed_since_linked[i] + ": seit dem Verlinken geändert"});
@@ -84,6 +86,8 @@ std::string summary_text(const Verdict& verdict) {
     for (const Finding& f : verdict.problems) ++counts[f.state];
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "\n" + std::string.
     for (const auto& [state, n] : counts) text.append("\n").append(std::to_string(n)).append(" × ").append(state_words(state));
+    for (const auto& [owner, count] : verdict.covered)
+        text.append("\n").append(std::to_string(count)).append(" × unter ").append(owner->name).append(" (später aktiviert)");
     if (verdict.container->refusal) text.append("\n").append(verdict.container->refusal->text);
     // The list's state comes from one file; the record knows what the user activated.
     if (verdict.recorded && verdict.active != verdict.container->shown_active)

@@ -64,6 +64,12 @@ int verify_command(Session& session, const std::vector<std::string>& references,
                 entry.push_back({"changed_since_linked", std::move(changed)});
             }
             if (shape) entry.push_back({"warning", too_deep});
+            if (!v.covered.empty()) {
+                JsonValue::Array covered;
+                for (const auto& [owner, count] : v.covered)
+                    covered.push_back(JsonValue::Object{{"container", owner->reference()}, {"files", json_count(count)}});
+                entry.push_back({"covered", std::move(covered)});
+            }
             out.push_back(std::move(entry));
             continue;
         }
@@ -74,6 +80,9 @@ int verify_command(Session& session, const std::vector<std::string>& references,
         if (c->refusal) print("  " + c->refusal->text + "\n");
         if (shape) print("  " + too_deep + "\n");
         for (const Finding& f : v.problems) print("  " + padded(finding_text(f), 44) + " " + f.path + "\n");
+        for (const auto& [owner, count] : v.covered)
+            print("  " + padded("under a container activated later (no problem)", 44) + " " + owner->reference() +
+                  ": " + count_of(count, "file", "files") + "\n");
         for (const std::string& path : v.changed_since_linked)
             print("  " + padded("changed since linked (no problem)", 44) + " " + path + "\n");
     }

@@ -193,6 +193,24 @@ void conclude(Gathered& g) {
     for (Finding& f : g.stale) verdict.problems.push_back(std::move(f));
 }
 
+// Files under a container that the record holds as activated later are where the stack puts
+// them: out of the problems, counted by that container.
+void take_out_covered(const ActivationRecord& record, Verdict& verdict) {
+    const std::optional<std::size_t> place = record.place_of(*verdict.container);
+    if (!place) return;
+    std::map<std::size_t, std::pair<const Container*, int>> above;
+    std::erase_if(verdict.problems, [&](const Finding& f) {
+        if (f.state != TargetState::overridden || !f.owner) return false;
+        const std::optional<std::size_t> owner_place = record.place_of(*f.owner);
+        if (!owner_place || *owner_place <= *place) return false;
+        auto& [owner, count] = above[*owner_place];
+        owner = f.owner;
+        ++count;
+        return true;
+    });
+    for (const auto& [owner_place, covered] : above) verdict.covered.push_back(covered);
+}
+
 }  // namespace
 
 void look_at_files(FileSystem& fs, ContainerIndex& owners, const Container& c, const FileLook& look) {
@@ -239,6 +257,7 @@ std::vector<Verdict> verify_containers(FileSystem& fs, ContainerIndex& owners, c
     verdicts.reserve(chosen.size());
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         if (!chosen[i]->refusal) conclude(gathered[i]);
+        if (record) take_out_covered(*record, gathered[i].verdict);
         verdicts.push_back(std::move(gathered[i].verdict));
     }
     return verdicts;

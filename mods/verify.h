@@ -67,6 +67,10 @@ struct Verdict {
     // Linked files written since their link was made: by a game update through the link, or
     // by the user. No problem, but worth knowing (paths as in `problems`).
     std::vector<std::string> changed_since_linked;
+    // Active by the record: files whose target holds the link of a container activated after
+    // this one, which carries the same file. The stack's order, no problem: each such
+    // container with how many, in activation order.
+    std::vector<std::pair<const Container*, int>> covered;
 };
 
 // Every file of the container as verify sees it, linked ones too, in walk order; changes

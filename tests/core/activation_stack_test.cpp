@@ -67,6 +67,12 @@ TEST_P(ActivationStack, EitherOfTwoContainersWithCommonFilesGoesAndLeavesTheOthe
         const Tree game_before = box.dir.read("game");
         box.job("SavedGames/A", JobMode::link);
         box.job("SavedGames/B", JobMode::link);
+        // While both are active, A's common files lie under B's links: the stack, no problem.
+        const Verdict under = box.verified("SavedGames/A", box.record().known_snapshot());
+        EXPECT_TRUE(under.problems.empty()) << first;
+        ASSERT_EQ(under.covered.size(), 1U) << first;
+        EXPECT_EQ(under.covered.front().first->name, "B");
+        EXPECT_EQ(under.covered.front().second, common_files);
         const std::string second = first == std::string("SavedGames/A") ? "SavedGames/B" : "SavedGames/A";
 
         const std::vector<std::string> lines = box.job(first, JobMode::unlink);
