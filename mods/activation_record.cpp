@@ -85,6 +85,11 @@ std::optional<std::size_t> ActivationRecord::place_of(const Container& c) const 
     return std::nullopt;
 }
 
+bool ActivationRecord::interrupted_before(const ContainerRef& c) const {
+    return std::any_of(interrupted.begin(), interrupted.end(),
+                       [&c](const RecordedStep& s) { return s.pair == c.pair && s.name == c.name; });
+}
+
 const RecordedStep* ActivationRecord::interrupted_step(const ContainerRef& c) const {
     for (const RecordedStep& s : interrupted)
         if (s.pair == c.pair && s.name == c.name) return &s;

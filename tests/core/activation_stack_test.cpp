@@ -179,6 +179,17 @@ TEST_P(ActivationStack, RepairFinishesAKilledActivationOverAnotherContainer) {
                                           "b.lua->" + box.dir.generic("sg/B/b.lua"), "b.lua.orig=game"}));
 }
 
+// A container that was never active, deactivated (as `deactivate --all` does): the game's
+// files at its paths are no news, and a NAME.orig with nothing in front may be the user's own.
+TEST_P(ActivationStack, ADeactivationOfANeverActiveContainerTouchesAndSaysNothing) {
+    Recorded box(GetParam());
+    box.write({"sg/A/x.lua=A", "sg/A/y.lua=A", "game/x.lua=game", "game/y.lua.orig=user"});
+    const Tree before = box.dir.read("game");
+    const std::vector<std::string> lines = box.job("SavedGames/A", JobMode::unlink);
+    EXPECT_EQ(lines, (std::vector<std::string>{"link: Unlink Mod: A", "success: Vorgang abgeschlossen."}));
+    EXPECT_EQ(box.dir.read("game"), before);
+}
+
 // A game update that wrote through a link changed the container's own file: verify names it,
 // without calling it a problem.
 TEST_P(ActivationStack, AFileWrittenThroughItsLinkIsNamedAsChanged) {
