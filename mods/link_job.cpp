@@ -178,10 +178,15 @@ private:
             if (const std::string_view base = clashes.backed_up(name); !base.empty()) {
                 if (control_.observer)
                     control_.observer->step(c, shown_file_path(rel, name), {StepKind::leave, Hold::backup_name}, nullptr);
-                host_.log("Übersprungen: " + name + " (der Name des Backups von " + std::string(base) +
-                              ", das der Container auch hat)",
-                          LogLevel::warn);
-                ++outcome_.skipped;
+                // Linking, the file is left undone; unlinking, there is no link of it to take out.
+                if (mode == JobMode::link) {
+                    host_.log("Übersprungen: " + name + " (der Name des Backups von " + std::string(base) +
+                                  ", das der Container auch hat)",
+                              LogLevel::warn);
+                    ++outcome_.skipped;
+                } else {
+                    ++outcome_.done;
+                }
                 advance();
                 continue;
             }

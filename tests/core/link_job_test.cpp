@@ -176,7 +176,7 @@ TEST_P(LinkJobCases, FileStepsAndCleanUp) {
          {"src/Mod/x.lua=mod", "src/Mod/x.lua.orig=mod", "game/x.lua->../src/Mod/x.lua", "game/x.lua.orig=game"},
          JobMode::unlink,
          {"x.lua=game"},
-         {"warn: Übersprungen: x.lua.orig (der Name des Backups von x.lua, das der Container auch hat)"}},
+         {}},
         {"a link of ours at the backup's place is no backup: it stays",
          {"src/Mod/x.lua=mod", "src/Other/x.lua=other", "game/x.lua->../src/Mod/x.lua",
           "game/x.lua.orig->../src/Other/x.lua"},
