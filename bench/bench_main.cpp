@@ -4,7 +4,7 @@
 // figure. It asserts no time: it fails only when a check fails.
 //
 //   varnholt_bench [--rounds N] [--sizes N,N,...] [--long-files N] [--stow-max-files N]
-//                  [--settle-ms N] [--cold] [--only jobs|long|backups|scan|import|ui]...
+//                  [--settle-ms N] [--cold] [--only jobs|long|backups|scan|import|checks|shared|ui]...
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +18,7 @@
 
 #include "backup_figures.h"
 #include "bench_context.h"
+#include "check_figures.h"
 #include "child_modes.h"
 #include "child_process.h"
 #include "contender_figures.h"
@@ -41,7 +42,7 @@ std::filesystem::path make_work_folder() {
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: varnholt_bench [--rounds N] [--sizes N,N,...] [--long-files N] [--stow-max-files N]\n"
-                 "                      [--settle-ms N] [--cold] [--only jobs|long|backups|scan|import|ui]...\n");
+                 "                      [--settle-ms N] [--cold] [--only jobs|long|backups|scan|import|checks|shared|ui]...\n");
     std::exit(2);
 }
 
@@ -64,10 +65,10 @@ std::vector<long> sizes_arg(const std::string& text) {
     return sizes;
 }
 
-// The window's benchmark program beside this one, when it was built.
-std::string window_program(const std::string& self) {
-    const std::filesystem::path path = std::filesystem::path(self).parent_path() / "varnholt_window_bench";
-    return ::access(path.c_str(), X_OK) == 0 ? path.string() : std::string();
+// A program of the same build (relative to this one's folder), when it was built.
+std::string built_program(const std::string& self, const char* relative) {
+    const std::filesystem::path path = std::filesystem::path(self).parent_path() / relative;
+    return ::access(path.c_str(), X_OK) == 0 ? path.lexically_normal().string() : std::string();
 }
 
 }  // namespace
@@ -102,13 +103,15 @@ int main(int argc, char** argv) {
     const auto wanted = [&](const char* part) { return only.empty() || only.count(part) > 0; };
 
     ctx.self = std::filesystem::read_symlink("/proc/self/exe").string();
-    ctx.window = window_program(ctx.self);
+    ctx.window = built_program(ctx.self, "varnholt_window_bench");
+    ctx.cli = built_program(ctx.self, "../cli/varnholt-cli");
     ctx.count_calls = can_count_syscalls();
     ctx.work = make_work_folder();
     int status = 0;
     try {
         if (!ctx.count_calls) std::fprintf(stderr, "strace is not installed: no file calls are counted\n");
         if (ctx.window.empty()) std::fprintf(stderr, "the window was not built: no window road\n");
+        if (ctx.cli.empty()) std::fprintf(stderr, "varnholt-cli was not built: no checks, no dry runs\n");
         std::printf("fixtures in %s; before each timed step: sync, %s, %d ms pause\n", ctx.work.c_str(),
                     ctx.cold ? "page cache dropped" : "the step's folders walked (equally warm for all)",
                     ctx.settle_ms);
@@ -137,6 +140,24 @@ int main(int argc, char** argv) {
                          ctx.rounds);
             append(bench_backups(ctx, ctx.sizes.front()));
         }
+        if (wanted("checks") && !ctx.cli.empty()) {
+            std::vector<Figure> sized;
+            for (std::size_t i = 0; i < ctx.sizes.size(); ++i) {
+                const long n = ctx.sizes[i];
+                std::fprintf(stderr, "verify, repair --dry-run and the dry runs, %ld files, %d rounds after a warm-up%s...\n",
+                             n, ctx.rounds, i == 0 ? ", then the file calls counted" : "");
+                for (Figure& f : bench_checks(ctx, n, i == 0, i + 1 == ctx.sizes.size())) sized.push_back(f);
+            }
+            append(sized);
+            append(scaling_figures(sized, ctx.sizes));
+        }
+        if (wanted("shared") && !ctx.cli.empty()) {
+            for (const int k : ctx.shared_counts) {
+                std::fprintf(stderr, "%d containers sharing their folders, %d rounds after a warm-up, then the file calls counted...\n",
+                             k, ctx.rounds);
+                append(bench_shared_folders(ctx, k));
+            }
+        }
         if (wanted("scan")) {
             std::fprintf(stderr, "scan of 1,000 containers, %d rounds...\n", 3 * ctx.rounds);
             append(bench_scan(ctx));
@@ -151,13 +172,15 @@ int main(int argc, char** argv) {
                      "system calls per unit under strace -f, less the same program on an empty container; "
                      "peak RSS: VmHWM of the contender's process as it exits, the highest of the rounds)");
         std::printf("all fixtures checked: every contender's links counted and followed after the warm-up round, "
-                    "every unlinked game folder empty of files and links, every job child without trouble\n");
+                    "every unlinked game folder empty of files and links, every job child without trouble, "
+                    "what every check and dry run printed\n");
         if (wanted("ui") && !ctx.window.empty()) {
             std::fflush(stdout);
             std::fprintf(stderr, "blocking calls to the window's UI thread, %d rounds...\n", ctx.rounds);
             std::fputs(run_program_output({ctx.window, "--ui-calls", "--rounds", std::to_string(ctx.rounds)}).c_str(),
                        stdout);
         }
+        print_targets(figures);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "varnholt_bench: %s\n", e.what());
         status = 1;

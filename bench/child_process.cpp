@@ -101,7 +101,7 @@ std::string run_program_output(const std::vector<std::string>& argv) {
 // still there: it runs traced, stopping only after its exec and at its exit. (ru_maxrss from
 // wait4 would not do: a child started with vfork or fork takes the parent's high-water mark
 // along through its exec.) Its output stays in the pipe until it has ended.
-MeasuredRun run_measured(const std::vector<std::string>& argv) {
+MeasuredRun run_measured(const std::vector<std::string>& argv, const std::string& output_file) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -114,7 +114,11 @@ MeasuredRun run_measured(const std::vector<std::string>& argv) {
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("cannot start " + command_text(argv));
     if (pid == 0) {
-        ::dup2(pipe_fds[1], STDOUT_FILENO);
+        const int out = output_file.empty()
+                            ? pipe_fds[1]
+                            : ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0) ::_exit(126);
+        ::dup2(out, STDOUT_FILENO);
         ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
         ::execvp(args[0], args.data());
         ::_exit(127);

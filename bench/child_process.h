@@ -14,13 +14,14 @@ std::string run_program_output(const std::vector<std::string>& argv);
 
 // One run of a program as the parent sees it: the wall-clock time from its start to the
 // end of the wait for it, its peak resident memory (VmHWM of the child's own memory, read as
-// it exits) and its standard output (up to 1 MB).
+// it exits) and its standard output (up to 1 MB), or, with `output_file`, its standard
+// output written to that file instead (for programs that print more, "/dev/null" to drop it).
 struct MeasuredRun {
     double ms = 0;
     long max_rss_kb = 0;
     std::string output;
 };
-MeasuredRun run_measured(const std::vector<std::string>& argv);
+MeasuredRun run_measured(const std::vector<std::string>& argv, const std::string& output_file = {});
 
 // Whether a program of that name is found in PATH.
 bool has_program(const std::string& name);

@@ -243,6 +243,9 @@ std::vector<Figure> bench_contenders(const BenchContext& ctx, const ContenderRun
         w.extra.emplace_back("ratio_to_core_job", number_text(ratio));
         w.target = "core<=1.10";
         w.note = "window road / core job's own time: " + number_text(ratio, "%.2f");
+        w.goals.push_back({std::string("window road, ") + (linking ? "link " : "unlink ") + run.name +
+                               " files / the core job's own time",
+                           "<= 1.10 x", 1.10, ratio, "the UI thread's wake-ups (see the blocking calls below)"});
     }
     return figures;
 }
@@ -290,6 +293,10 @@ std::vector<Figure> scaling_figures(const std::vector<Figure>& figures, const st
         s.extra.emplace_back("time_per_file_max_over_min", number_text(hi / lo));
         s.extra.emplace_back("peak_rss_growth_kb", std::to_string(rss_hi - rss_lo));
         s.target = "flat<=1.20";
+        // The command line's checks and previews have to keep their time per file flat.
+        if (key == "verify_cli" || key.find("_dry_cli") != std::string::npos)
+            s.goals.push_back({"time per file, largest over smallest size: " + key.substr(0, key.size() - 4), "<= 1.20 x",
+                               1.20, hi / lo, {}});
         s.note = text + " max/min " + number_text(hi / lo, "%.2f") + "; peak RSS " + std::to_string(rss_lo) + "-" +
                  std::to_string(rss_hi) + " kB";
         out.push_back(std::move(s));

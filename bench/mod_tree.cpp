@@ -42,7 +42,7 @@ std::string game_content(const std::string& file) { return "game:" + file; }
 
 }  // namespace
 
-std::vector<std::string> make_container(const fs::path& root, const TreeShape& shape) {
+std::vector<std::string> make_container(const fs::path& root, const TreeShape& shape, const std::string& file_prefix) {
     // Folder k > 0 lies in folder (k - 1) / fan_out: the tree is as shallow as the count allows.
     std::vector<std::string> folders{""};
     for (int k = 1; k < shape.folders; ++k) {
@@ -56,7 +56,7 @@ std::vector<std::string> make_container(const fs::path& root, const TreeShape& s
     for (const std::string& folder : folders) {
         if (!folder.empty()) fs::create_directory(root / folder);
         for (int i = 0; i < shape.files_per_folder; ++i) {
-            std::string file = (folder.empty() ? "" : folder + "/") + numbered('t', i, ".dds");
+            std::string file = (folder.empty() ? "" : folder + "/") + file_prefix + numbered('t', i, ".dds");
             write_file(root / file, {});
             files.push_back(std::move(file));
         }

@@ -21,7 +21,10 @@ struct TreeShape {
 // Creates the container at `root`, which must not exist yet, and returns the paths of its
 // files relative to it ("L00/L19/t07.dds"), in creation order. Each folder holds up to 20
 // subfolders, so a million files in 20,000 folders lie at most four folders down (23 bytes).
-std::vector<std::string> make_container(const fs::path& root, const TreeShape& shape);
+// Every file name begins with `file_prefix`, so that containers of the same shape can share
+// folders without sharing files.
+std::vector<std::string> make_container(const fs::path& root, const TreeShape& shape,
+                                        const std::string& file_prefix = {});
 
 // Puts an ordinary file (content "game:" and its path) at every `every`-th of `files` below
 // `game`, with the folders it needs, as a game folder that already had those files.

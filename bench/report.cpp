@@ -68,4 +68,24 @@ void print_report(const std::vector<Figure>& figures, const std::string& legend)
     }
 }
 
+void print_targets(const std::vector<Figure>& figures) {
+    std::vector<const Goal*> goals;
+    for (const Figure& f : figures)
+        for (const Goal& g : f.goals) goals.push_back(&g);
+    if (goals.empty()) return;
+    std::printf("\ntargets\n%-64s %-12s %10s  %s\n", "target", "limit", "measured", "result");
+    int met = 0;
+    for (const Goal* g : goals) {
+        met += g->met() ? 1 : 0;
+        std::string result = g->met() ? "met" : "not met";
+        if (!g->met() && !g->floor.empty()) result += " (floor: " + g->floor + ")";
+        std::printf("%-64s %-12s %10s  %s\n", g->what.c_str(), g->limit_text.c_str(),
+                    format(g->limit >= 100 ? "%.0f" : "%.2f", g->measured).c_str(), result.c_str());
+    }
+    std::printf("%d of %zu targets met\n\n", met, goals.size());
+    for (const Goal* g : goals)
+        std::printf("TARGET what=\"%s\" limit=%s measured=%s met=%s\n", g->what.c_str(),
+                    format("%g", g->limit).c_str(), format("%.3f", g->measured).c_str(), g->met() ? "yes" : "no");
+}
+
 }  // namespace varnholt::bench

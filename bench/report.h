@@ -9,6 +9,16 @@
 
 namespace varnholt::bench {
 
+// A target a figure has to meet: its measured value at most `limit`.
+struct Goal {
+    std::string what;    // "verify 10000 files / find -type l -printf", for the targets table
+    std::string limit_text;  // "<= 1.0 x", "<= 16384 kB"
+    double limit = 0;
+    double measured = 0;
+    std::string floor;   // what stops it, where known
+    bool met() const { return measured <= limit; }
+};
+
 // One line of the result table: one contender at one step and size.
 struct Figure {
     std::string name;       // machine-readable: link_10000_core, unlink_long_10000_find, ...
@@ -24,6 +34,7 @@ struct Figure {
     std::string target;     // the ratio or count it has to meet, as text
     std::string note;       // e.g. the file calls per unit by name
     std::vector<std::pair<std::string, std::string>> extra;  // further key=value pairs
+    std::vector<Goal> goals;
 };
 
 // Sets every figure's ratio to the median of the figure of its group whose contender is
@@ -32,6 +43,10 @@ void set_ratios(std::vector<Figure>& figures, const std::string& group, const st
 
 // The table for people, then one "BENCH name=... key=value ..." line per figure.
 void print_report(const std::vector<Figure>& figures, const std::string& legend);
+
+// Every goal of the figures, one line each: what, its limit, the measured value, "met" or
+// "not met" (with the floor that stops it, where known), then one "TARGET ..." line each.
+void print_targets(const std::vector<Figure>& figures);
 
 // A number for a key=value pair.
 std::string number_text(double value, const char* pattern = "%.3f");
