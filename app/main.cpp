@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "application_identity.h"
+#include "first_paint_report.h"
 #include "missing_display.h"
 #include "varnholt.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     varnholt::end_watch_for_missing_display();
     varnholt::set_application_identity();
     varnholt::Varnholt window;
+    varnholt::report_first_rows_paint(window.widgets().tree);
     window.show();
     return app.exec();
 }

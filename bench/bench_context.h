@@ -12,6 +12,8 @@ struct BenchContext {
     std::string self;            // this program, started again as the core job's child
     std::string window;          // the window's benchmark program, empty when it was not built
     std::string cli;             // varnholt-cli of the same build, empty when it was not built
+    std::string app;             // the window's own program, empty when it was not built
+    std::string bare_window;     // a bare Qt window of the same build, empty when it was not built
     int rounds = 5;              // timed rounds per figure, after one untimed warm-up round
     bool count_calls = false;    // strace is there
     std::vector<long> sizes{10000, 100000};  // files per container, one run each

@@ -4,7 +4,7 @@
 // figure. It asserts no time: it fails only when a check fails.
 //
 //   varnholt_bench [--rounds N] [--sizes N,N,...] [--long-files N] [--stow-max-files N]
-//                  [--settle-ms N] [--cold] [--only jobs|long|backups|scan|import|checks|shared|ui]...
+//                  [--settle-ms N] [--cold] [--only jobs|long|backups|scan|start|import|checks|shared|ui]...
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +25,7 @@
 #include "import_figure.h"
 #include "report.h"
 #include "scan_figure.h"
+#include "startup_figure.h"
 #include "syscall_count.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::filesystem::path make_work_folder() {
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: varnholt_bench [--rounds N] [--sizes N,N,...] [--long-files N] [--stow-max-files N]\n"
-                 "                      [--settle-ms N] [--cold] [--only jobs|long|backups|scan|import|checks|shared|ui]...\n");
+                 "                      [--settle-ms N] [--cold] [--only jobs|long|backups|scan|start|import|checks|shared|ui]...\n");
     std::exit(2);
 }
 
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
     ctx.self = std::filesystem::read_symlink("/proc/self/exe").string();
     ctx.window = built_program(ctx.self, "varnholt_window_bench");
     ctx.cli = built_program(ctx.self, "../cli/varnholt-cli");
+    ctx.app = built_program(ctx.self, "../app/varnholt");
+    ctx.bare_window = built_program(ctx.self, "varnholt_bare_window");
     ctx.count_calls = can_count_syscalls();
     ctx.work = make_work_folder();
     int status = 0;
@@ -165,6 +168,11 @@ int main(int argc, char** argv) {
         if (wanted("import")) {
             std::fprintf(stderr, "import of a zip of 5,000 files, %d rounds...\n", ctx.rounds);
             append(bench_import(ctx));
+        }
+        if (wanted("start") && !ctx.app.empty() && !ctx.bare_window.empty()) {
+            std::fprintf(stderr, "the window's start with 1,000 containers beside a bare Qt window, %d rounds...\n",
+                         3 * ctx.rounds);
+            append(bench_startup(ctx));
         }
         print_report(figures,
                      "(median of the rounds, in brackets the fastest and the slowest; us/unit: median per file "

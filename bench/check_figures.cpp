@@ -36,7 +36,8 @@ Setting make_setting(const fs::path& folder, const std::vector<std::string>& nam
     s.containers = names;
     for (std::size_t i = 0; i < names.size(); ++i) {
         // Each container's files have names of their own: they share the folders, not the files.
-        const std::string prefix = names.size() > 1 ? "c" + std::to_string(i) + "_" : "";
+        std::string prefix;
+        if (names.size() > 1) prefix.append(1, 'c').append(std::to_string(i)).append(1, '_');
         const auto files = make_container(s.source / names[i], with_files ? shape : TreeShape{1, 0}, prefix);
         s.files += static_cast<long>(files.size());
     }

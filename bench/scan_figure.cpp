@@ -16,7 +16,7 @@ namespace varnholt::bench {
 
 namespace {
 
-constexpr int container_count = 1000;
+constexpr int container_count = scan_containers;
 constexpr int files_per_container = 5;
 
 std::string container_name(int i) {
@@ -25,10 +25,15 @@ std::string container_name(int i) {
     return name;
 }
 
+void check_rows(const std::vector<ModRow>& rows);
+
+}  // namespace
+
 // Every container is a livery pack: its files lie two folders down, in a folder of its own
 // name, so that the containers' links do not meet in the game folder.
-void make_collection(const fs::path& source, const fs::path& game) {
+void make_scan_collection(const fs::path& source, const fs::path& game) {
     std::vector<ContainerRef> active_rows;
+    fs::create_directories(game);  // a job tells of a game folder it had to make
     for (int i = 0; i < container_count; ++i) {
         make_container(source / container_name(i) / "Liveries" / container_name(i), TreeShape{1, files_per_container});
         if (i % 2 == 0) active_rows.push_back({PairId::saved_games, container_name(i)});
@@ -37,6 +42,8 @@ void make_collection(const fs::path& source, const fs::path& game) {
     run_job(native_file_system(), host, requests_of(active_rows, JobMode::link));
     if (host.troubles != 0) throw std::runtime_error("linking the scan's active containers failed");
 }
+
+namespace {
 
 void check_rows(const std::vector<ModRow>& rows) {
     if (rows.size() != static_cast<std::size_t>(container_count))
@@ -54,7 +61,7 @@ std::vector<Figure> bench_scan(const BenchContext& ctx) {
     const fs::path source = ctx.work / "scan_src";
     const fs::path empty_source = ctx.work / "scan_src_empty";
     const fs::path game = ctx.work / "scan_game";
-    make_collection(source, game);
+    make_scan_collection(source, game);
     fs::create_directories(empty_source);
 
     const std::vector<std::string> find{"find", source.string()};
