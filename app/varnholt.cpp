@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <stdexcept>
 
 #include "first_start.h"
@@ -14,6 +16,27 @@
 #include "settings/settings_file.h"
 
 namespace varnholt {
+
+namespace {
+
+// A pair's two folders, as the scan takes them.
+struct ScanFolders {
+    PairId pair;
+    std::string source;
+    std::string destination;
+};
+
+// The rows of both pairs, in the list's order.
+std::vector<ModRow> scan_all(FileSystem& fs, const std::vector<ScanFolders>& folders) {
+    std::vector<ModRow> rows;
+    for (const ScanFolders& f : folders) {
+        std::vector<ModRow> pair_rows = scan_source(fs, f.pair, f.source, f.destination);
+        rows.insert(rows.end(), std::make_move_iterator(pair_rows.begin()), std::make_move_iterator(pair_rows.end()));
+    }
+    return rows;
+}
+
+}  // namespace
 
 Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks)
     : QMainWindow(nullptr), fs_(fs), hooks_(std::move(hooks)), job_(*this, is_running) {
@@ -31,10 +54,17 @@ Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks)
     record_ = std::make_unique<RecordFile>(fs_, record_path_for(CONFIG_FILE), "varnholt",
                                            static_cast<long>(this_process_id()), local_time_now);
     is_running = false;
+    // The first scan is most of the start's time: it runs while the widgets are built.
+    std::vector<ScanFolders> folders;
+    for (const PathPair& pair : PATH_PAIRS)
+        folders.push_back({pair.id, QString::fromStdString(paths.text(pair.source_key)).toStdString(),
+                           QString::fromStdString(paths.text(pair.destination_key)).toStdString()});
+    std::future<std::vector<ModRow>> first_scan =
+        std::async(std::launch::async, [&fs = fs_, folders] { return scan_all(fs, folders); });
     setup_styles();
     build_ui();
     apply_theme();
-    refresh_all();
+    show_rows(first_scan.get());
     // A first start: the game's folders that were found and what to do, in the log; nothing
     // is set or saved until the user chooses.
     if (std::all_of(vars.begin(), vars.end(), [](const auto& v) { return v.second->text().isEmpty(); })) {
@@ -77,13 +107,19 @@ void Varnholt::save_config() {
 
 void Varnholt::refresh_all() {
     if (is_running) return;
+    std::vector<ScanFolders> folders;
+    for (const PathPair& pair : PATH_PAIRS)
+        folders.push_back({pair.id, var(pair.source_key).utf8(), var(pair.destination_key).utf8()});
+    show_rows(scan_all(fs_, folders));
+}
+
+void Varnholt::show_rows(const std::vector<ModRow>& rows) {
     summaries_->forget();
     tree->clear();
-    for (const PathPair& pair : PATH_PAIRS) {
-        const std::vector<ModRow> rows =
-            scan_source(fs_, pair.id, var(pair.source_key).utf8(), var(pair.destination_key).utf8());
-        for (const ModRow& row : rows) tree->addTopLevelItem(make_row_item(row));
-    }
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const ModRow& row : rows) items.append(make_row_item(row));
+    tree->addTopLevelItems(items);  // one insertion for the view, not one per row
     tree->clearSelection();
 }
 

@@ -15,6 +15,7 @@
 #include "mods/link_job.h"
 #include "mods/record_file.h"
 #include "mods/log_level.h"
+#include "mods/mod_scan.h"
 #include "path_value.h"
 #include "platform/file_system.h"
 #include "settings/settings_map.h"
@@ -123,6 +124,8 @@ private:
     // The containers of the selected rows, in list order.
     std::vector<ContainerRef> selected_containers() const;
     void tell_of_the_record();
+    // Puts the scanned rows in the list, in place of what it showed.
+    void show_rows(const std::vector<ModRow>& rows);
 
     // The window's state, in the order the constructor sets it.
     bool dark_mode = true;

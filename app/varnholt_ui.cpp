@@ -136,6 +136,8 @@ QWidget* Varnholt::build_list_block() {
     tree->setHeaderLabels({QStringLiteral("STATUS"), QStringLiteral("KATEGORIE"), QStringLiteral("MOD-CONTAINER")});
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
+    // Every row is one line of text: the view need not measure each row to lay them out.
+    tree->setUniformRowHeights(true);
     tree->setSortingEnabled(false);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
