@@ -21,7 +21,7 @@ struct BenchContext {
     long stow_max_files = 100000;  // stow is left out above this (it takes minutes per round)
     int settle_ms = 200;         // the pause after the sync before each timed step
     bool cold = false;           // drop the page cache before each timed step instead of warming
-    std::vector<int> shared_counts{1, 50};  // containers of the run whose containers share folders
+    std::vector<int> shared_counts{1, 50};  // containers of each run whose containers share folders
 
     // A scratch file for strace's summary.
     std::string trace_file() const { return (work / "strace.txt").string(); }

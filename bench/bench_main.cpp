@@ -3,7 +3,7 @@
 // round, checks what each contender did and prints a table and one "BENCH ..." line per
 // figure. It asserts no time: it fails only when a check fails.
 //
-//   varnholt_bench [--rounds N] [--sizes N,N,...] [--long-files N] [--stow-max-files N]
+//   varnholt_bench [--rounds N] [--sizes N,N,...] [--shared K,K,...] [--long-files N] [--stow-max-files N]
 //                  [--settle-ms N] [--cold] [--only jobs|long|backups|scan|start|import|checks|shared|ui]...
 #include <unistd.h>
 
@@ -42,7 +42,8 @@ std::filesystem::path make_work_folder() {
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
-                 "usage: varnholt_bench [--rounds N] [--sizes N,N,...] [--long-files N] [--stow-max-files N]\n"
+                 "usage: varnholt_bench [--rounds N] [--sizes N,N,...] [--shared K,K,...] [--long-files N]\n"
+                 "                      [--stow-max-files N]\n"
                  "                      [--settle-ms N] [--cold] [--only jobs|long|backups|scan|start|import|checks|shared|ui]...\n");
     std::exit(2);
 }
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
             if (ctx.rounds < 1) usage();
         } else if (arg == "--sizes" && has_value) {
             ctx.sizes = sizes_arg(argv[++i]);
+        } else if (arg == "--shared" && has_value) {
+            ctx.shared_counts.clear();
+            for (const long k : sizes_arg(argv[++i])) ctx.shared_counts.push_back(static_cast<int>(k));
         } else if (arg == "--long-files" && has_value) {
             ctx.long_files = number_arg(argv[++i]);
         } else if (arg == "--stow-max-files" && has_value) {

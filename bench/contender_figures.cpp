@@ -51,6 +51,7 @@ struct StepRun {
     long max_rss_kb = 0;
     double job_ms = -1;       // the job child's own time
     long growth_kb = -1;      // the job child's peak less its peak before the job
+    double idle_cpu_ms = -1;  // the window's processor time over a second of idling after the job
 };
 
 StepRun run_step(const std::vector<Argv>& programs, bool own_time, const std::string& what) {
@@ -65,6 +66,7 @@ StepRun run_step(const std::vector<Argv>& programs, bool own_time, const std::st
         const long start = child_value(run.output, "start_rss_kb");
         const long peak = child_value(run.output, "peak_rss_kb");
         if (start > 0 && peak > 0) step.growth_kb = peak - start;
+        step.idle_cpu_ms = child_number(run.output, "idle_cpu_ms");
     }
     if (own_time) {
         if (step.job_ms < 0) throw std::runtime_error(what + " did not report its time");
@@ -77,8 +79,10 @@ struct Samples {
     std::vector<double> ms, job_ms;
     long peak_rss_kb = 0;
     long growth_kb = -1;
+    double idle_cpu_ms = -1;
     void add(const StepRun& s) {
         ms.push_back(s.ms);
+        idle_cpu_ms = std::max(idle_cpu_ms, s.idle_cpu_ms);
         if (s.job_ms >= 0) job_ms.push_back(s.job_ms);
         peak_rss_kb = std::max(peak_rss_kb, s.max_rss_kb);
         growth_kb = std::max(growth_kb, s.growth_kb);
@@ -246,6 +250,13 @@ std::vector<Figure> bench_contenders(const BenchContext& ctx, const ContenderRun
         w.goals.push_back({std::string("window road, ") + (linking ? "link " : "unlink ") + run.name +
                                " files / the core job's own time",
                            "<= 1.10 x", 1.10, ratio, "the UI thread's wake-ups (see the blocking calls below)"});
+        if (core.idle_cpu_ms < 0 && (linking ? link : unlink).at("window").idle_cpu_ms >= 0) {
+            const double idle = (linking ? link : unlink).at("window").idle_cpu_ms;
+            w.extra.emplace_back("idle_cpu_ms_max", number_text(idle));
+            w.goals.push_back({std::string("idle window after the ") + (linking ? "link " : "unlink ") + run.name +
+                                   ": processor ms over 1 s (highest round)",
+                               "<= 1.00 ms", 1.0, idle, {}});
+        }
     }
     return figures;
 }

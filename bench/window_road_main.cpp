@@ -6,8 +6,9 @@
 // shows the window over SOURCE and GAME (its settings file in SETTINGS_FOLDER), selects the
 // container, starts the job with the window's own command and waits, with no timer, for the
 // worker thread to end; then it waits for the rescan and checks the container's new state in
-// the list. Before, untimed, the same over the container "Empty" when SOURCE has one. It prints "troubles=0 job_ms=T peak_rss_kb=N": T from the start command to the
-// worker's end.
+// the list. Before, untimed, the same over the container "Empty" when SOURCE has one. It
+// prints "troubles=0 job_ms=T peak_rss_kb=N idle_cpu_ms=C": T from the start command to the
+// worker's end, C the process's processor time over a second of idling after it.
 //
 //   varnholt_window_bench --ui-calls [--rounds N]
 //
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -103,6 +105,24 @@ long process_peak_rss_kb() {
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
+}
+
+// The processor time of the whole process over a second in which the window, its job done,
+// only waits in its event loop: an idle window has to use none.
+double idle_cpu_ms() {
+    const auto cpu_ms = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);  // the rescan's paint and its after-effects
+    settle.exec();
+    const double before = cpu_ms();
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    return cpu_ms() - before;
 }
 
 // Starts the job and returns the milliseconds until its worker thread has ended. The worker
@@ -180,7 +200,8 @@ int run_job_child(const std::string& mode, const fs::path& source, const fs::pat
     const QString name = QString::fromStdString(container);
     const double ms = window_job(*window, name, link);
     wait_for_rescan(*window, name, link && !fs::is_empty(source / container));
-    std::printf("troubles=0 job_ms=%.3f peak_rss_kb=%ld\n", ms, process_peak_rss_kb());
+    std::printf("troubles=0 job_ms=%.3f peak_rss_kb=%ld idle_cpu_ms=%.3f\n", ms, process_peak_rss_kb(),
+                idle_cpu_ms());
     return 0;
 }
 

@@ -2,11 +2,13 @@
 # Builds the benchmarks (Release, in build/bench, with $JOBS parallel jobs, default all cores)
 # and runs them: the link and unlink job and the window's road against cp -rs, find, lndir
 # and stow at each size, with the peak memory and the file calls per file of each; a run
-# with long link texts; linking over game files; the scan; the window's calls to its UI
-# thread. Prints the machine, a table and one "BENCH name=... key=value ..." line per figure.
-# Arguments go to varnholt_bench (--rounds N, --sizes 10000,100000,1000000, --long-files N,
-# --stow-max-files N, --settle-ms N, --cold, --only PART). The fixtures are made in $TMPDIR
-# (default /tmp), so TMPDIR=/dev/shm measures on a memory file system instead.
+# with long link texts; linking over game files; the scan; the window's start; varnholt-cli's
+# verify, repair --dry-run and dry runs beside find and the jobs; containers sharing folders;
+# the window's calls to its UI thread. Prints the machine, a table, one "BENCH name=...
+# key=value ..." line per figure, and at the end the targets with "met" or "not met".
+# Arguments go to varnholt_bench (--rounds N, --sizes 10000,100000,1000000, --shared 1,50,
+# --long-files N, --stow-max-files N, --settle-ms N, --cold, --only PART). The fixtures are
+# made in $TMPDIR (default /tmp), so TMPDIR=/dev/shm measures on a memory file system instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
