@@ -207,8 +207,8 @@ std::vector<Figure> bench_shared_folders(const BenchContext& ctx, int containers
     std::vector<Figure> figures = run_side_by_side(ctx, stages, full, empty, true);
     fs::remove_all(folder);
 
-    const std::string of = " (" + std::to_string(containers) + " containers sharing 224 folders, " +
-                           std::to_string(files) + " files)";
+    const std::string of = " (" + std::to_string(containers) + (containers == 1 ? " container" : " containers") +
+                           " in 224 folders, " + std::to_string(files) + " files)";
     relate(figures, prefix + "activate_cli", prefix + "activate_cp", 0, {});
     relate(figures, prefix + "activate_cp", prefix + "activate_cp", 0, {});
     relate(figures, prefix + "verify_cli", prefix + "verify_find", 1.0, "verify / find -printf '%l'" + of);

@@ -73,13 +73,13 @@ void print_targets(const std::vector<Figure>& figures) {
     for (const Figure& f : figures)
         for (const Goal& g : f.goals) goals.push_back(&g);
     if (goals.empty()) return;
-    std::printf("\ntargets\n%-64s %-12s %10s  %s\n", "target", "limit", "measured", "result");
+    std::printf("\ntargets\n%-80s %-12s %10s  %s\n", "target", "limit", "measured", "result");
     int met = 0;
     for (const Goal* g : goals) {
         met += g->met() ? 1 : 0;
         std::string result = g->met() ? "met" : "not met";
         if (!g->met() && !g->floor.empty()) result += " (floor: " + g->floor + ")";
-        std::printf("%-64s %-12s %10s  %s\n", g->what.c_str(), g->limit_text.c_str(),
+        std::printf("%-80s %-12s %10s  %s\n", g->what.c_str(), g->limit_text.c_str(),
                     format(g->limit >= 100 ? "%.0f" : "%.2f", g->measured).c_str(), result.c_str());
     }
     std::printf("%d of %zu targets met\n\n", met, goals.size());
