@@ -29,20 +29,29 @@ void print_plan(Session& session, const std::vector<JobEntry>& entries, bool jso
     }
     const Container* heading = nullptr;
     std::map<std::string, int> counts;
+    // Written in pieces of some size rather than a call per line: a plan has a line per file.
+    std::string pending;
+    const auto put = [&pending](const std::string& line) {
+        pending += line;
+        if (pending.size() < 65536) return;
+        print(pending);
+        pending.clear();
+    };
     plan_job(
         session.fs, session.all, entries,
         [&](const PlanStep& s) {
             if (s.container != heading) {
                 heading = s.container;
-                print(heading->reference() + ":\n");
+                put(heading->reference() + ":\n");
             }
             std::string line = "  " + padded(step_name(s.step), 20) + s.path;
             if (names_owner(s)) line += s.owner ? " (owner " + s.owner->reference() + ")" : std::string(" (not one of ours)");
             if (s.step.kind == StepKind::hand_back) line += " (back to " + s.owner->reference() + ")";
-            print(line + "\n");
+            put(line + "\n");
             ++counts[step_name(s.step)];
         },
         &session.record.record());
+    print(pending);
     // The counts in the order a job's steps are best read in: what it links, what it takes
     // out, then the folders.
     static constexpr Step summary_order[] = {

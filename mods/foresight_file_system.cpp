@@ -40,6 +40,12 @@ const ForesightFileSystem::Entry* ForesightFileSystem::changed(const std::string
 
 void ForesightFileSystem::set(const std::string& path, Entry entry) {
     Place place = place_of(path);
+    set_in(std::move(place.folder), std::move(place.name), std::move(entry));
+}
+
+void ForesightFileSystem::set_in(std::string folder, std::string name, Entry entry) {
+    Place place{std::move(folder), std::move(name)};
+    if (entry.kind == Kind::nothing) known_folder_.clear();  // it may be that folder that goes
     Changes& changes = folders_[place.folder];
     const auto [it, made] = changes.try_emplace(std::move(place.name), Entry{Kind::nothing, {}});
     int& standing = standing_[std::move(place.folder)];
@@ -165,9 +171,24 @@ void ForesightFileSystem::remove_file(const std::string& path) {
 
 void ForesightFileSystem::create_file_symlink(const std::string& path, const std::string& target) {
     if (present(path)) refuse(FsOperation::create_link, "Cannot create link", path, std::errc::file_exists);
-    if (!is_dir(place_of(path).folder))
-        refuse(FsOperation::create_link, "Cannot create link", path, std::errc::no_such_file_or_directory);
-    set(path, {Kind::link, target});
+    make_link(path, target);
+}
+
+bool ForesightFileSystem::create_file_symlink_if_free(const std::string& path, const std::string& target) {
+    if (present(path)) return false;
+    make_link(path, target);
+    return true;
+}
+
+void ForesightFileSystem::make_link(const std::string& path, const std::string& target) {
+    Place place = place_of(path);
+    // A job links a folder's files one after another: its folder is asked about once.
+    if (place.folder != known_folder_) {
+        if (!is_dir(place.folder))
+            refuse(FsOperation::create_link, "Cannot create link", path, std::errc::no_such_file_or_directory);
+        known_folder_ = place.folder;
+    }
+    set_in(std::move(place.folder), std::move(place.name), {Kind::link, target});
 }
 
 void ForesightFileSystem::create_dirs(const std::string& path) {
@@ -199,6 +220,73 @@ void ForesightFileSystem::create_folder(const std::string& path) {
     const Place place = place_of(path);
     if (!is_dir(place.folder)) refuse(FsOperation::create_folder, "Cannot create folder", path, std::errc::no_such_file_or_directory);
     set(path, {Kind::folder, {}});
+}
+
+class ForesightFileSystem::Steps final : public FolderSteps {
+public:
+    Steps(ForesightFileSystem& fs, std::string folder)
+        : fs_(fs), folder_(std::move(folder)), inner_(fs.inner_.open_folder(folder_)) {}
+
+    bool exists(const std::string& name) override {
+        if (const Entry* entry = fs_.changed(at(name))) return entry->kind != Kind::nothing;
+        return inner_->exists(name);
+    }
+    bool present(const std::string& name) override {
+        if (const Entry* entry = fs_.changed(at(name))) return entry->kind != Kind::nothing;
+        return inner_->present(name);
+    }
+    bool is_symlink(const std::string& name) override {
+        if (const Entry* entry = fs_.changed(at(name))) return entry->kind == Kind::link;
+        return inner_->is_symlink(name);
+    }
+    std::string read_link(const std::string& name) override {
+        if (fs_.changed(at(name))) return fs_.read_link(at(name));
+        return inner_->read_link(name);
+    }
+    void remove_link(const std::string& name) override {
+        if (!is_symlink(name)) refuse(FsOperation::remove_link, "Cannot delete link", at(name), std::errc::invalid_argument);
+        fs_.set(at(name), {Kind::nothing, {}});
+    }
+    void remove_file(const std::string& name) override { fs_.remove_file(at(name)); }
+    void rename_no_replace(const std::string& from, const std::string& to) override {
+        fs_.rename_no_replace(at(from), at(to));
+    }
+    void create_file_symlink(const std::string& name, const std::string& target) override {
+        if (present(name)) refuse(FsOperation::create_link, "Cannot create link", at(name), std::errc::file_exists);
+        fs_.make_link(at(name), target);
+    }
+    bool create_file_symlink_if_free(const std::string& name, const std::string& target) override {
+        if (present(name)) return false;
+        fs_.make_link(at(name), target);
+        return true;
+    }
+    std::optional<FolderId> id() override { return fs_.folder_id(folder_); }
+    std::optional<FolderId> subfolder_id(const std::string& name) override {
+        return fs_.is_symlink(at(name)) ? std::nullopt : fs_.folder_id(at(name));
+    }
+    std::vector<std::string> link_names() override {
+        std::vector<std::string> names;
+        try {
+            for (DirEntry& e : fs_.list_dir(folder_))
+                if (e.kind != EntryKind::folder && is_symlink(e.name)) names.push_back(std::move(e.name));
+        } catch (const FsError&) {
+            // nothing to name
+        }
+        return names;
+    }
+    std::optional<std::int64_t> written_at(const std::string& name) override { return fs_.written_at(at(name)); }
+    std::optional<std::int64_t> made_at(const std::string& name) override { return fs_.made_at(at(name)); }
+
+private:
+    std::string at(const std::string& name) const { return winpath::join(folder_, name); }
+
+    ForesightFileSystem& fs_;
+    const std::string folder_;
+    const std::unique_ptr<FolderSteps> inner_;
+};
+
+std::unique_ptr<FolderSteps> ForesightFileSystem::open_folder(const std::string& path) {
+    return std::make_unique<Steps>(*this, path);
 }
 
 }  // namespace varnholt

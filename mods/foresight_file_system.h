@@ -37,6 +37,7 @@ public:
     std::string read_link(const std::string& path) override;
     void remove_file(const std::string& path) override;
     void create_file_symlink(const std::string& path, const std::string& target) override;
+    bool create_file_symlink_if_free(const std::string& path, const std::string& target) override;
     void create_dirs(const std::string& path) override;
     void remove_empty_dir(const std::string& path) override;
     std::string read_file(const std::string& path) override { return inner_.read_file(path); }
@@ -50,12 +51,16 @@ public:
     std::unique_ptr<FileWriter> create_new_file(const std::string& path) override;
     std::unique_ptr<FileReader> open_file(const std::string& path) override { return inner_.open_file(path); }
     void create_folder(const std::string& path) override;
+    // Steps whose answers for names the dry run has not changed come from the inner file
+    // system's own steps in that folder (which may answer from one listing), as the job's do.
+    std::unique_ptr<FolderSteps> open_folder(const std::string& path) override;
     // Nothing was written: nothing to flush.
     void flush_tree(const std::string&) override {}
     std::string absolute(const std::string& path) override { return inner_.absolute(path); }
     std::string resolved(const std::string& path) override { return inner_.resolved(path); }
 
 private:
+    class Steps;
     enum class Kind { nothing, file, folder, link };
     struct Entry {
         Kind kind;
@@ -67,6 +72,9 @@ private:
     // What stands at the path as far as the changes tell; nothing when they do not touch it.
     const Entry* changed(const std::string& path) const;
     void set(const std::string& path, Entry entry);
+    // The same, for a folder's normalised path and a name in it.
+    void set_in(std::string folder, std::string name, Entry entry);
+    void make_link(const std::string& path, const std::string& target);
     // What stands at the path now, changes applied.
     Entry entry_at(const std::string& path);
     // Whether the folder holds anything, changes applied: as list_dir's answer, without the
@@ -77,6 +85,7 @@ private:
     std::unordered_map<std::string, Changes> folders_;  // by the folder's normalised path
     std::unordered_map<std::string, int> standing_;      // changed names that hold an entry, by folder
     std::unordered_map<std::string, std::string> witnesses_;  // by folder: see holds_entries
+    std::string known_folder_;  // normalised: a folder that is there, as the last link made in it found
 };
 
 }  // namespace varnholt
