@@ -225,22 +225,22 @@ void ForesightFileSystem::create_folder(const std::string& path) {
 class ForesightFileSystem::Steps final : public FolderSteps {
 public:
     Steps(ForesightFileSystem& fs, std::string folder)
-        : fs_(fs), folder_(std::move(folder)), inner_(fs.inner_.open_folder(folder_)) {}
+        : fs_(fs), folder_(std::move(folder)), key_(winpath::normalise(folder_)), inner_(fs.inner_.open_folder(folder_)) {}
 
     bool exists(const std::string& name) override {
-        if (const Entry* entry = fs_.changed(at(name))) return entry->kind != Kind::nothing;
+        if (const Entry* entry = changed(name)) return entry->kind != Kind::nothing;
         return inner_->exists(name);
     }
     bool present(const std::string& name) override {
-        if (const Entry* entry = fs_.changed(at(name))) return entry->kind != Kind::nothing;
+        if (const Entry* entry = changed(name)) return entry->kind != Kind::nothing;
         return inner_->present(name);
     }
     bool is_symlink(const std::string& name) override {
-        if (const Entry* entry = fs_.changed(at(name))) return entry->kind == Kind::link;
+        if (const Entry* entry = changed(name)) return entry->kind == Kind::link;
         return inner_->is_symlink(name);
     }
     std::string read_link(const std::string& name) override {
-        if (fs_.changed(at(name))) return fs_.read_link(at(name));
+        if (changed(name)) return fs_.read_link(at(name));
         return inner_->read_link(name);
     }
     void remove_link(const std::string& name) override {
@@ -280,8 +280,24 @@ public:
 private:
     std::string at(const std::string& name) const { return winpath::join(folder_, name); }
 
+    // As ForesightFileSystem::changed(at(name)), without forming and normalising the path for
+    // a plain name.
+    const Entry* changed(const std::string& name) {
+        const bool plain = !name.empty() && name != "." && name != ".." && name.find_first_of("\\/") == std::string::npos;
+        if (!plain) return fs_.changed(at(name));
+        if (!changes_) {
+            const auto folder = fs_.folders_.find(key_);
+            if (folder == fs_.folders_.end()) return nullptr;
+            changes_ = &folder->second;  // the map's elements stay where they are
+        }
+        const auto entry = changes_->find(name);
+        return entry == changes_->end() ? nullptr : &entry->second;
+    }
+
     ForesightFileSystem& fs_;
     const std::string folder_;
+    const std::string key_;  // the folder's normalised path, as the changes are kept by
+    const Changes* changes_ = nullptr;
     const std::unique_ptr<FolderSteps> inner_;
 };
 
