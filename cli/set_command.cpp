@@ -210,9 +210,7 @@ int apply(Session& session, const SetRequest& request) {
         }
         complain("left out, being gone: " + gone);
     }
-    std::vector<const Container*> out = active_containers(session.all, session.record.record());
-    for (const Container* c : half_done_containers(session.all, session.record.record())) out.push_back(c);
-    const std::vector<JobEntry> entries = switch_entries(out, found.found);
+    const std::vector<JobEntry> entries = switch_to(session.all, session.record.record(), found.found);
     if (request.dry_run) {
         print_plan(session, entries, request.json);
         return all_well;

@@ -40,6 +40,13 @@ std::vector<JobEntry> switch_entries(const std::vector<const Container*>& out, c
     return entries;
 }
 
+std::vector<JobEntry> switch_to(const ContainerList& all, const ActivationRecord& record,
+                                const std::vector<const Container*>& wanted) {
+    std::vector<const Container*> out = active_containers(all, record);
+    for (const Container* c : half_done_containers(all, record)) out.push_back(c);
+    return switch_entries(out, wanted);
+}
+
 std::vector<GameFileStamp> game_files_under(FileSystem& fs, ContainerIndex& owners, const Container& c) {
     std::vector<GameFileStamp> out;
     if (c.refusal) return out;

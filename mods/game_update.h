@@ -35,6 +35,11 @@ FoundContainers find_containers(const ContainerList& all, const std::vector<Cont
 // again, so that the stack follows that order).
 std::vector<JobEntry> switch_entries(const std::vector<const Container*>& out, const std::vector<const Container*>& wanted);
 
+// The job that leaves exactly `wanted` active, taking out whatever the record holds as active
+// or half done: a set's switch, and with nothing wanted, a park.
+std::vector<JobEntry> switch_to(const ContainerList& all, const ActivationRecord& record,
+                                const std::vector<const Container*>& wanted);
+
 // The game's own files at the container's targets: an ordinary file at a target, or the backup
 // behind a link there. Changes nothing.
 std::vector<GameFileStamp> game_files_under(FileSystem& fs, ContainerIndex& owners, const Container& c);

@@ -26,9 +26,7 @@ std::optional<std::string> written(SetFile& file, const SetCollection& sets) {
 ParkPlan plan_park(const ContainerList& all, const ActivationRecord& record) {
     ParkPlan plan;
     plan.parked = active_containers(all, record);
-    std::vector<const Container*> out = plan.parked;
-    for (const Container* c : half_done_containers(all, record)) out.push_back(c);
-    plan.entries = switch_entries(out, {});
+    plan.entries = switch_to(all, record, {});
     return plan;
 }
 
