@@ -171,6 +171,9 @@ private:
     QAction* act_repair = nullptr;
     QAction* act_import = nullptr;  // needs no selection
     QMenu* sets_menu = nullptr;
+    QAction* sets_end_ = nullptr;  // the separator after the sets to apply
+    QAction* act_save_set = nullptr;
+    QMenu* delete_menu = nullptr;
     QAction* act_park = nullptr;
     QAction* act_unpark = nullptr;
     WindowJob job_;

@@ -19,6 +19,9 @@ namespace {
 const QString park_text = QStringLiteral("Vor dem Spiel-Update: alle deaktivieren");
 const QString unpark_text = QStringLiteral("Nach dem Spiel-Update: wieder aktivieren");
 
+// A set's name as a menu shows it: "&" would mark the key of the entry.
+QString menu_text(const std::string& name) { return QString::fromStdString(name).replace(u'&', QStringLiteral("&&")); }
+
 QAction* add_entry(QMenu& menu, const QString& text) {
     QAction* action = menu.addAction(text);
     action->setObjectName(text);
@@ -32,6 +35,12 @@ void Varnholt::build_sets_menu() {
     row_menu->addSeparator();
     sets_menu = row_menu->addMenu(QStringLiteral("Sets"));
     sets_menu->setAccessibleName(sets_menu->title());
+    // The sets to apply come first, put in at each opening; what follows stays.
+    sets_end_ = sets_menu->addSeparator();
+    act_save_set = add_entry(*sets_menu, QStringLiteral("💾 Auswahl als Set speichern …"));
+    connect(act_save_set, &QAction::triggered, this, &Varnholt::start_set_save);
+    delete_menu = sets_menu->addMenu(QStringLiteral("🗑 Set löschen"));
+    delete_menu->setAccessibleName(delete_menu->title());
     row_menu->addSeparator();
     act_park = add_entry(*row_menu, park_text);
     act_unpark = add_entry(*row_menu, unpark_text);
@@ -44,25 +53,27 @@ void Varnholt::build_sets_menu() {
 void Varnholt::update_sets_menu() {
     if (!job_.active()) sets_->reload();
     const SetCollection sets = sets_->sets();
-    sets_menu->clear();
-    for (const ContainerSet& set : sets.sets) {
-        const std::string name = set.name;
-        connect(add_entry(*sets_menu, QStringLiteral("▶ ") + QString::fromStdString(name)), &QAction::triggered, this,
-                [this, name] { start_set_apply(name); });
+    for (QAction* action : sets_menu->actions()) {
+        if (action == sets_end_) break;
+        sets_menu->removeAction(action);
+        delete action;
     }
-    if (sets.sets.empty()) add_entry(*sets_menu, QStringLiteral("Noch keine Sets"))->setEnabled(false);
-    sets_menu->addSeparator();
-    QAction* save = add_entry(*sets_menu, QStringLiteral("💾 Auswahl als Set speichern …"));
-    save->setEnabled(!selected_containers().empty());
-    connect(save, &QAction::triggered, this, &Varnholt::start_set_save);
-    QMenu* remove = sets_menu->addMenu(QStringLiteral("🗑 Set löschen"));
-    remove->setAccessibleName(remove->title());
-    remove->setEnabled(!sets.sets.empty());
+    delete_menu->clear();
     for (const ContainerSet& set : sets.sets) {
         const std::string name = set.name;
-        connect(add_entry(*remove, QString::fromStdString(name)), &QAction::triggered, this,
+        QAction* apply = new QAction(QStringLiteral("▶ ") + menu_text(name), sets_menu);
+        sets_menu->insertAction(sets_end_, apply);
+        connect(apply, &QAction::triggered, this, [this, name] { start_set_apply(name); });
+        connect(add_entry(*delete_menu, menu_text(name)), &QAction::triggered, this,
                 [this, name] { start_set_delete(name); });
     }
+    if (sets.sets.empty()) {
+        QAction* none = new QAction(QStringLiteral("Noch keine Sets"), sets_menu);
+        none->setEnabled(false);
+        sets_menu->insertAction(sets_end_, none);
+    }
+    act_save_set->setEnabled(!selected_containers().empty());
+    delete_menu->setEnabled(!sets.sets.empty());
     act_unpark->setEnabled(sets.parked.has_value());
 }
 
