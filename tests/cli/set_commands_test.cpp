@@ -88,6 +88,20 @@ TEST(SetCommands, SavedSetsAreSwitchedToInOneJobAndLeaveExactlyTheirContainersAc
               (std::vector<std::string>{"Other:", "  not active  DCS Root/C", "  active      SavedGames/B"}));
 }
 
+TEST(SetCommands, ASwitchLinksIntoTheFoldersThatItsDeactivationsEmptied) {
+    // A's deactivation leaves Mods/tech, and the game folder itself, empty and removes them;
+    // B makes them anew in the same job.
+    const CliSandbox box({"sg/A/Mods/tech/A/a.lua=A", "sg/B/Mods/tech/B/b.lua=B"});
+    ASSERT_EQ(box.run({"activate", "A"}).status, 0);
+    ASSERT_EQ(box.run({"set", "save", "Other", "B"}).status, 0);
+    const CliRun apply = box.run({"set", "apply", "Other"});
+    EXPECT_EQ(apply.status, 0) << apply.out << apply.err;
+    EXPECT_EQ(untimed(apply.out), (std::vector<std::string>{"\U0001F517 Unlink Mod: A", "\U0001F517 Link Mod: B",
+                                                            "\u2705 Vorgang abgeschlossen."}));
+    EXPECT_EQ(game_folders(box), (Tree{"game/", "game/Mods/", "game/Mods/tech/", "game/Mods/tech/B/",
+                                       "game/Mods/tech/B/b.lua->@/sg/B/Mods/tech/B/b.lua"}));
+}
+
 TEST(SetCommands, BadNamesAndBadFilesAreRefusedWithOneLineAndChangeNothing) {
     const CliSandbox box(three);
     ASSERT_EQ(box.run({"set", "save", "Both", "A", "B"}).status, 0);
