@@ -2,16 +2,16 @@
 
 namespace varnholt {
 
-std::string set_name_refusal(NameProblem problem) {
+std::string set_name_refusal(SetNameProblem problem) {
     switch (problem) {
-        case NameProblem::none: return {};
-        case NameProblem::empty: return "Ein Set braucht einen Namen.";
-        case NameProblem::blank: return "Der Name eines Sets darf nicht nur aus Leerzeichen bestehen.";
-        case NameProblem::too_long:
+        case SetNameProblem::none: return {};
+        case SetNameProblem::empty: return "Ein Set braucht einen Namen.";
+        case SetNameProblem::blank: return "Der Name eines Sets darf nicht nur aus Leerzeichen bestehen.";
+        case SetNameProblem::too_long:
             return "Der Name eines Sets darf höchstens " + std::to_string(MOST_SET_NAME_CHARACTERS) + " Zeichen haben.";
-        case NameProblem::separator: return "Der Name eines Sets darf weder \"/\" noch \"\\\" enthalten.";
-        case NameProblem::control: return "Der Name eines Sets darf keine Steuerzeichen enthalten.";
-        case NameProblem::not_utf8: return "Der Name eines Sets muss UTF-8-Text sein.";
+        case SetNameProblem::separator: return "Der Name eines Sets darf weder \"/\" noch \"\\\" enthalten.";
+        case SetNameProblem::control: return "Der Name eines Sets darf keine Steuerzeichen enthalten.";
+        case SetNameProblem::not_utf8: return "Der Name eines Sets muss UTF-8-Text sein.";
     }
     return {};
 }

@@ -13,7 +13,7 @@ namespace varnholt {
 // The window's words for the sets and for the routine around a game update.
 
 // Why a name cannot name a set, as one log line; empty when it can.
-std::string set_name_refusal(NameProblem problem);
+std::string set_name_refusal(SetNameProblem problem);
 
 // "„NAME“", a set's name as the log quotes it.
 std::string quoted_set(const std::string& name);

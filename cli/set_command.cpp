@@ -25,15 +25,15 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 // Writes the line that says why the name cannot name a set; false then.
 bool name_is_good(const std::string& name) {
     switch (check_set_name(name)) {
-        case NameProblem::none: return true;
-        case NameProblem::empty: complain("a set needs a name"); break;
-        case NameProblem::blank: complain("a set's name must hold more than blanks"); break;
-        case NameProblem::too_long:
+        case SetNameProblem::none: return true;
+        case SetNameProblem::empty: complain("a set needs a name"); break;
+        case SetNameProblem::blank: complain("a set's name must hold more than blanks"); break;
+        case SetNameProblem::too_long:
             complain("a set's name may have at most " + std::to_string(MOST_SET_NAME_CHARACTERS) + " characters");
             break;
-        case NameProblem::separator: complain("a set's name must hold neither \"/\" nor \"\\\""); break;
-        case NameProblem::control: complain("a set's name must not hold control characters"); break;
-        case NameProblem::not_utf8: complain("a set's name must be UTF-8 text"); break;
+        case SetNameProblem::separator: complain("a set's name must hold neither \"/\" nor \"\\\""); break;
+        case SetNameProblem::control: complain("a set's name must not hold control characters"); break;
+        case SetNameProblem::not_utf8: complain("a set's name must be UTF-8 text"); break;
     }
     return false;
 }

@@ -115,24 +115,24 @@ std::vector<std::string> SetCollection::sets_of(const ContainerRef& c) const {
     return names;
 }
 
-NameProblem check_set_name(std::string_view name) {
-    if (name.empty()) return NameProblem::empty;
+SetNameProblem check_set_name(std::string_view name) {
+    if (name.empty()) return SetNameProblem::empty;
     std::size_t characters = 0;
     bool only_blanks = true;
     bool separator = false;
     for (std::size_t at = 0; at < name.size();) {
         const utf8::Decoded d = utf8::decode(name, at);
-        if (d.length == 0) return NameProblem::not_utf8;
-        if (is_control(d.code_point)) return NameProblem::control;
+        if (d.length == 0) return SetNameProblem::not_utf8;
+        if (is_control(d.code_point)) return SetNameProblem::control;
         separator = separator || d.code_point == '/' || d.code_point == '\\';
         only_blanks = only_blanks && is_blank(d.code_point);
         ++characters;
         at += d.length;
     }
-    if (only_blanks) return NameProblem::blank;
-    if (separator) return NameProblem::separator;
-    if (characters > MOST_SET_NAME_CHARACTERS) return NameProblem::too_long;
-    return NameProblem::none;
+    if (only_blanks) return SetNameProblem::blank;
+    if (separator) return SetNameProblem::separator;
+    if (characters > MOST_SET_NAME_CHARACTERS) return SetNameProblem::too_long;
+    return SetNameProblem::none;
 }
 
 SetsParse parse_sets(std::string_view bytes) {
@@ -163,7 +163,7 @@ SetsParse parse_sets(std::string_view bytes) {
         const std::string* name = o ? text_member(*o, "name") : nullptr;
         const JsonValue::Array* containers = o ? array_member(*o, "containers") : nullptr;
         ContainerSet set;
-        if (!name || !containers || check_set_name(*name) != NameProblem::none || sets.find(*name) ||
+        if (!name || !containers || check_set_name(*name) != SetNameProblem::none || sets.find(*name) ||
             !read_refs(*containers, set.containers, parse.unknown_pairs)) {
             parse.problem = SetsParse::Problem::not_sets;
             return parse;

@@ -62,7 +62,7 @@ struct SetCollection {
 };
 
 // Why a text cannot name a set; none when it can.
-enum class NameProblem {
+enum class SetNameProblem {
     none,
     empty,
     blank,      // only blanks
@@ -72,7 +72,7 @@ enum class NameProblem {
     not_utf8,
 };
 inline constexpr std::size_t MOST_SET_NAME_CHARACTERS = 100;
-NameProblem check_set_name(std::string_view name);
+SetNameProblem check_set_name(std::string_view name);
 
 // The sets file's format. One written by a newer version is not read, nor written over.
 inline constexpr int SETS_FORMAT = 1;

@@ -24,23 +24,23 @@ TEST(SetName, RefusedForEachReasonAndTakenOtherwise) {
     }();
     const struct {
         std::string name;
-        NameProblem problem;
+        SetNameProblem problem;
     } cases[] = {
-        {"Multiplayer", NameProblem::none},
-        {"Staffel 303 \u2708\ufe0f", NameProblem::none},
-        {" padded ", NameProblem::none},
-        {hundred_umlauts, NameProblem::none},  // characters are counted, not bytes
-        {hundred_umlauts + "x", NameProblem::too_long},
-        {"", NameProblem::empty},
-        {"   ", NameProblem::blank},
-        {"\u00a0\u3000", NameProblem::blank},
-        {"a/b", NameProblem::separator},
-        {"a\\b", NameProblem::separator},
-        {"tab\there", NameProblem::control},
-        {std::string("nul\0", 4), NameProblem::control},
-        {"del\x7f", NameProblem::control},
-        {"next\u0085line", NameProblem::control},
-        {"bad\xC3(", NameProblem::not_utf8},
+        {"Multiplayer", SetNameProblem::none},
+        {"Staffel 303 \u2708\ufe0f", SetNameProblem::none},
+        {" padded ", SetNameProblem::none},
+        {hundred_umlauts, SetNameProblem::none},  // characters are counted, not bytes
+        {hundred_umlauts + "x", SetNameProblem::too_long},
+        {"", SetNameProblem::empty},
+        {"   ", SetNameProblem::blank},
+        {"\u00a0\u3000", SetNameProblem::blank},
+        {"a/b", SetNameProblem::separator},
+        {"a\\b", SetNameProblem::separator},
+        {"tab\there", SetNameProblem::control},
+        {std::string("nul\0", 4), SetNameProblem::control},
+        {"del\x7f", SetNameProblem::control},
+        {"next\u0085line", SetNameProblem::control},
+        {"bad\xC3(", SetNameProblem::not_utf8},
     };
     for (const auto& c : cases) EXPECT_EQ(check_set_name(c.name), c.problem) << ::testing::PrintToString(c.name);
 }
