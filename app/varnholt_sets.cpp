@@ -223,9 +223,8 @@ void Varnholt::unpark_all(const ContainerList& all) {
     if (outcome.write_error) host.log(error_line("Set-Datei", *outcome.write_error).text, LogLevel::error);
     if (outcome.forgotten) {
         ContainerIndex owners(all);
-        for (const Container* c : plan.found)
-            for (const JobMessage& line : verify_lines(verify_container(fs_, owners, *c, record_->known_record())))
-                host.log(line.text, line.level);
+        for (const Verdict& v : verify_containers(fs_, owners, plan.found, record_->known_record()))
+            for (const JobMessage& line : verify_lines(v)) host.log(line.text, line.level);
     }
     held.close();
 }

@@ -133,9 +133,8 @@ int unpark_command(Session& session, bool dry_run, bool partial) {
     }
     if (!outcome.forgotten) return status;
     ContainerIndex owners(session.all);
-    for (const Container* c : plan.found) {
-        const Verdict v = verify_container(session.fs, owners, *c, session.record.known_record());
-        if (!v.problems.empty() || c->refusal) status = problem;
+    for (const Verdict& v : verify_containers(session.fs, owners, plan.found, session.record.known_record())) {
+        if (!v.problems.empty() || v.container->refusal) status = problem;
         print_verdict(v);
     }
     return status;
