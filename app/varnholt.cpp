@@ -77,6 +77,7 @@ Varnholt::Varnholt(FileSystem& fs, WindowHooks hooks)
 // What the record says is wrong with it, and a job that it holds as begun and never ended.
 void Varnholt::tell_of_the_record() {
     if (const std::optional<JobMessage>& problem = record_->problem()) log(problem->text, problem->level);
+    if (const std::optional<JobMessage> problem = sets_->problem()) log(problem->text, problem->level);
     const std::optional<RecordedJob>& unfinished = record_->unfinished_job();
     if (!unfinished) return;
     // One that runs now, in another program, holds the record's folder.

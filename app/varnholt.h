@@ -14,6 +14,7 @@
 #include "mods/game_folders.h"
 #include "mods/link_job.h"
 #include "mods/record_file.h"
+#include "mods/set_file.h"
 #include "mods/log_level.h"
 #include "mods/mod_scan.h"
 #include "path_value.h"
@@ -109,6 +110,27 @@ private:
     void start_job(JobMode mode);
     // Runs `work` over the selected rows as the window's job, unless another one runs.
     void start_worker(std::function<void(const std::vector<ContainerRef>&)> work);
+    // Runs `work` as the window's job, holding the game folders `destinations` and the
+    // record's folder, unless another job runs or holds them.
+    void start_locked(std::vector<std::string> destinations, std::function<void()> work);
+
+    // The list's "Sets" submenu and the routine around a game update (varnholt_sets.cpp).
+    void build_sets_menu();
+    void update_sets_menu();
+    void start_every_pair(std::function<void()> work);
+    void start_set_apply(const std::string& name);
+    void start_set_save();
+    void start_set_delete(const std::string& name);
+    void start_park();
+    void start_unpark();
+    // On the worker: `change` changes the sets and returns the line that says so (empty when
+    // it changed nothing); the file is written with the record's folder held.
+    void change_sets(const std::function<std::string(SetCollection&)>& change);
+    void run_set_job(const std::function<void(const ContainerList&)>& work);
+    JobControl set_job_control();
+    void apply_set(const ContainerList& all, const std::string& name);
+    void park_all(const ContainerList& all);
+    void unpark_all(const ContainerList& all);
     void run_check(const std::vector<ContainerRef>& rows, int check);
     void build_row_menu();
     void build_import_entry();
@@ -148,8 +170,15 @@ private:
     QAction* act_preview = nullptr;
     QAction* act_repair = nullptr;
     QAction* act_import = nullptr;  // needs no selection
+    QMenu* sets_menu = nullptr;
+    QAction* sets_end_ = nullptr;  // the separator after the sets to apply
+    QAction* act_save_set = nullptr;
+    QMenu* delete_menu = nullptr;
+    QAction* act_park = nullptr;
+    QAction* act_unpark = nullptr;
     WindowJob job_;
     std::unique_ptr<RecordFile> record_;          // what was activated, beside the settings file
+    std::unique_ptr<SetFile> sets_;               // the sets and what is parked, beside it
     RowSummaries* summaries_ = nullptr;           // a child of the list
     std::vector<FoundFolder> found_folders_;      // the game's folders, looked for at a first start
 };

@@ -14,6 +14,7 @@
 #include "mods/repair.h"
 #include "mods/verify.h"
 #include "row_summaries.h"
+#include "set_lines.h"
 #include "varnholt.h"
 
 namespace varnholt {
@@ -98,7 +99,9 @@ bool Varnholt::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString Varnholt::row_summary(const std::string& row_id) const {
-    return summaries_ ? summaries_->text(row_id) : QString();
+    const QString summary = summaries_ ? summaries_->text(row_id) : QString();
+    const std::string sets = sets_line(sets_->sets(), row_id);
+    return summary.isEmpty() || sets.empty() ? summary : summary + QStringLiteral("\n") + QString::fromStdString(sets);
 }
 
 void Varnholt::request_summary(const std::string& row_id, const ContainerRef& container) {

@@ -17,21 +17,25 @@ void Varnholt::start_job(JobMode mode) {
 void Varnholt::start_worker(std::function<void(const std::vector<ContainerRef>&)> work) {
     std::vector<ContainerRef> rows = selected_containers();
     if (rows.empty()) return;
+    std::vector<std::string> destinations;
+    for (const ContainerRef& row : rows) destinations.push_back(var(path_pair(row.pair).destination_key).utf8());
+    start_locked(std::move(destinations), [rows = std::move(rows), work = std::move(work)] { work(rows); });
+}
+
+void Varnholt::start_locked(std::vector<std::string> destinations, std::function<void()> work) {
     if (job_.active()) {
         log("Ein Vorgang läuft bereits.", LogLevel::warn);
         return;
     }
-    // The game folders of the rows' pairs, as the job will read them, held from before it plans
-    // until it has ended: a job of another window or of the command line is refused meanwhile,
-    // and this one is refused, with the warning that says who works there, while one of them runs.
-    std::vector<std::string> destinations;
-    for (const ContainerRef& row : rows) destinations.push_back(var(path_pair(row.pair).destination_key).utf8());
+    // The game folders, as the job will read them, held from before it plans until it has
+    // ended: a job of another window or of the command line is refused meanwhile, and this one
+    // is refused, with the warning that says who works there, while one of them runs.
     JobLock taken = lock_job_folders(fs_, destinations, record_folder(fs_, record_->path()), "varnholt");
     if (taken.refusal) {
         log(taken.refusal->text, taken.refusal->level);
         return;
     }
-    job_.start(std::move(taken), [rows = std::move(rows), work = std::move(work)] { work(rows); });
+    job_.start(std::move(taken), std::move(work));
 }
 
 void Varnholt::process(std::vector<ContainerRef> items, JobMode mode) {

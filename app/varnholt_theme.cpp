@@ -64,6 +64,8 @@ void Varnholt::apply_theme() {
     menu.setColor(QPalette::Highlight, QColor(p.labelframe));
     menu.setColor(QPalette::HighlightedText, QColor(Qt::white));
     row_menu->setPalette(menu);
+    // Its submenus are windows of their own, which take no palette from it.
+    for (QMenu* submenu : row_menu->findChildren<QMenu*>()) submenu->setPalette(menu);
 
     btn_theme->setText(dark_mode ? QStringLiteral("☀️ Light Mode") : QStringLiteral("🌙 Dark Mode"));
     btn_theme->setAccessibleName(btn_theme->text());

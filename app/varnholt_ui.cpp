@@ -154,6 +154,7 @@ QWidget* Varnholt::build_list_block() {
     new ColumnSharing(*tree);
     build_row_menu();
     build_import_entry();
+    build_sets_menu();
     row->addWidget(tree, 1);
 
     // The list's own bar stays hidden; this one, at the right edge of the block, mirrors it.

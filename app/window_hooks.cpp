@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,13 @@ WindowHooks::WindowHooks()
       }),
       choose_folder([](QWidget* parent, const QString& start) {
           return QFileDialog::getExistingDirectory(parent, QString(), QDir::fromNativeSeparators(start));
+      }),
+      ask_set_name([](QWidget* parent) -> std::optional<QString> {
+          bool ok = false;
+          const QString name = QInputDialog::getText(parent, QStringLiteral("Set speichern"),
+                                                     QStringLiteral("Name des Sets:"), QLineEdit::Normal, QString(), &ok);
+          if (!ok) return std::nullopt;
+          return name;
       }),
       find_game_folders([] { return varnholt::find_game_folders(native_file_system(), native_system_places()); }),
       choose_archive([](QWidget* parent) {

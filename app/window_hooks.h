@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "mods/game_folders.h"
@@ -21,6 +22,8 @@ struct WindowHooks {
     // The platform's folder chooser, without title, opening in `start` (where the platform
     // chooses when that is empty); empty on cancel.
     std::function<QString(QWidget* parent, const QString& start)> choose_folder;
+    // Asks for a set's name, with the window's own prompt; nothing on cancel.
+    std::function<std::optional<QString>(QWidget* parent)> ask_set_name;
     // The game's folders on this machine, looked for when the window starts with four empty entries.
     std::function<std::vector<FoundFolder>()> find_game_folders;
     // The platform's file chooser for a mod's archive (.zip, .7z, .rar); empty on cancel.

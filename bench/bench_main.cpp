@@ -4,7 +4,7 @@
 // figure. It asserts no time: it fails only when a check fails.
 //
 //   varnholt_bench [--rounds N] [--sizes N,N,...] [--shared K,K,...] [--long-files N] [--stow-max-files N]
-//                  [--settle-ms N] [--cold] [--only jobs|long|backups|scan|start|import|checks|shared|ui]...
+//                  [--settle-ms N] [--cold] [--only jobs|long|backups|sets|scan|start|import|checks|shared|ui]...
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +25,7 @@
 #include "import_figure.h"
 #include "report.h"
 #include "scan_figure.h"
+#include "set_switch_figures.h"
 #include "startup_figure.h"
 #include "syscall_count.h"
 
@@ -44,7 +45,7 @@ std::filesystem::path make_work_folder() {
     std::fprintf(stderr,
                  "usage: varnholt_bench [--rounds N] [--sizes N,N,...] [--shared K,K,...] [--long-files N]\n"
                  "                      [--stow-max-files N]\n"
-                 "                      [--settle-ms N] [--cold] [--only jobs|long|backups|scan|start|import|checks|shared|ui]...\n");
+                 "                      [--settle-ms N] [--cold] [--only jobs|long|backups|sets|scan|start|import|checks|shared|ui]...\n");
     std::exit(2);
 }
 
@@ -164,6 +165,11 @@ int main(int argc, char** argv) {
                              k, ctx.rounds);
                 append(bench_shared_folders(ctx, k));
             }
+        }
+        if (wanted("sets")) {
+            std::fprintf(stderr, "set switch of 10 containers x 2,000 files against the two plain jobs, %d rounds...\n",
+                         ctx.rounds);
+            append(bench_set_switch(ctx, 10, 2000));
         }
         if (wanted("scan")) {
             std::fprintf(stderr, "scan of 1,000 containers, %d rounds...\n", 3 * ctx.rounds);

@@ -1,12 +1,17 @@
 #include "child_modes.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
 #include "mods/import_job.h"
+#include "mods/container_list.h"
+#include "mods/game_update.h"
+#include "mods/job_plan.h"
 #include "mods/link_job.h"
 #include "mods/mod_scan.h"
+#include "mods/record_file.h"
 #include "quiet_host.h"
 #include "timing.h"
 
@@ -44,6 +49,39 @@ int run_import_child(const std::string& source, const std::string& destination, 
     return 0;
 }
 
+// The containers of `all` whose names begin with `prefix`, in list order.
+std::vector<const Container*> named(const ContainerList& all, const std::string& prefix) {
+    std::vector<const Container*> out;
+    for (const Container& c : all)
+        if (prefix != "-" && c.name.rfind(prefix, 0) == 0) out.push_back(&c);
+    return out;
+}
+
+int run_switch_child(const std::string& how, const std::string& source, const std::string& destination,
+                     const std::string& out, const std::string& in) {
+    FileSystem& fs = native_file_system();
+    QuietHost host({source, destination});
+    const std::string record_path = (std::filesystem::path(destination).parent_path() / RECORD_FILE).string();
+    RecordFile record(fs, record_path, "varnholt_bench", 1, [] { return std::string("2026-01-01 00:00:00"); });
+    PathTexts texts;
+    texts[static_cast<std::size_t>(PairId::saved_games)] = {source, destination};
+    texts[static_cast<std::size_t>(PairId::dcs_root)] = {source + "-none", destination + "-none"};  // no containers
+    const ContainerList all = list_containers(fs, texts, Probe::none);
+    if (!record.known()) record.guess(all);
+    JobControl control;
+    control.journal = &record;
+    const double ms = time_ms([&] {
+        if (how == "set") {
+            run_job(fs, host, all, switch_to(all, record.record(), named(all, in)), control);
+        } else {
+            if (out != "-") run_job(fs, host, all, entries_of(named(all, out), JobMode::unlink), control);
+            run_job(fs, host, all, entries_of(named(all, in), JobMode::link), control);
+        }
+    });
+    std::printf("troubles=%d job_ms=%.3f peak_rss_kb=%ld\n", host.troubles, ms, peak_rss_kb());
+    return 0;
+}
+
 int run_scan_child(const std::string& source, const std::string& destination) {
     const std::vector<ModRow> rows = scan_source(native_file_system(), PairId::saved_games, source, destination);
     long active = 0;
@@ -60,7 +98,8 @@ int run_child_mode(int argc, char** argv) {
     if (what == "--run-job" && argc == 6) return run_job_child(argv[2], argv[3], argv[4], argv[5]);
     if (what == "--run-scan" && argc == 4) return run_scan_child(argv[2], argv[3]);
     if (what == "--run-import" && argc == 5) return run_import_child(argv[2], argv[3], argv[4]);
-    if (what == "--run-job" || what == "--run-scan" || what == "--run-import") {
+    if (what == "--run-switch" && argc == 7) return run_switch_child(argv[2], argv[3], argv[4], argv[5], argv[6]);
+    if (what == "--run-job" || what == "--run-scan" || what == "--run-import" || what == "--run-switch") {
         std::fprintf(stderr, "wrong arguments for %s\n", argv[1]);
         return 2;
     }
@@ -70,6 +109,11 @@ int run_child_mode(int argc, char** argv) {
 std::vector<std::string> job_child(const std::string& self, const std::string& mode, const std::string& source,
                                    const std::string& destination, const std::string& container) {
     return {self, "--run-job", mode, source, destination, container};
+}
+
+std::vector<std::string> switch_child(const std::string& self, const std::string& how, const std::string& source,
+                                      const std::string& destination, const std::string& out, const std::string& in) {
+    return {self, "--run-switch", how, source, destination, out, in};
 }
 
 std::vector<std::string> scan_child(const std::string& self, const std::string& source,

@@ -12,6 +12,8 @@ namespace {
 
 bool names_owner(const PlanStep& s) { return s.step.kind == StepKind::replace_link; }
 
+}  // namespace
+
 void print_plan(Session& session, const std::vector<JobEntry>& entries, bool json) {
     if (json) {
         JsonValue::Array out;
@@ -68,7 +70,22 @@ void print_plan(Session& session, const std::vector<JobEntry>& entries, bool jso
     print(summary.empty() ? "Nothing to do.\n" : summary + "\n");
 }
 
-}  // namespace
+JobOutcome run_entries(Session& session, const std::vector<JobEntry>& entries) {
+    JobControl control;
+    control.journal = &session.record;
+    const JobOutcome outcome = run_job(session.fs, session.host, session.all, entries, control);
+    session.host.bar().finish();
+    return outcome;
+}
+
+int job_status(Session& session, const JobOutcome& outcome) {
+    if (session.fs.refused()) {
+        complain(LINK_PRIVILEGE_MESSAGE);
+        return problem;
+    }
+    if (outcome.stopped) return interrupt_status();
+    return outcome.complete() ? all_well : problem;
+}
 
 int job_command(Session& session, JobMode mode, const std::vector<std::string>& references, bool all, bool dry_run,
                 bool json) {
@@ -87,16 +104,7 @@ int job_command(Session& session, JobMode mode, const std::vector<std::string>& 
         print_plan(session, entries, json);
         return all_well;
     }
-    JobControl control;
-    control.journal = &session.record;
-    const JobOutcome outcome = run_job(session.fs, session.host, session.all, entries, control);
-    session.host.bar().finish();
-    if (session.fs.refused()) {
-        complain(LINK_PRIVILEGE_MESSAGE);
-        return problem;
-    }
-    if (outcome.stopped) return interrupt_status();
-    return outcome.complete() ? all_well : problem;
+    return job_status(session, run_entries(session, entries));
 }
 
 }  // namespace varnholt::cli

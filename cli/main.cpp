@@ -1,5 +1,6 @@
 // varnholt-cli: the window's jobs without the window, plus a dry run, verify, repair,
-// conflicts and the import of archives. It reads the window's settings file and never writes it.
+// conflicts, the import of archives, the sets and the routine around a game update. It reads
+// the window's settings file and never writes it.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -64,7 +65,9 @@ struct Choices {
     bool names = false;
     bool all = false;
     bool dry_run = false;
+    bool partial = false;
     RepairOptions repair;
+    SetRequest set;
 };
 
 // Whether the parsed command changes files: only those finish the current file's steps on a
@@ -72,10 +75,65 @@ struct Choices {
 bool changes_files(const CLI::App& app, bool dry_run) {
     for (const CLI::App* command : app.get_subcommands()) {
         const std::string name = command->get_name();
-        if ((name == "activate" || name == "deactivate" || name == "repair") && !dry_run) return true;
+        if ((name == "activate" || name == "deactivate" || name == "repair" || name == "park" || name == "unpark") &&
+            !dry_run)
+            return true;
         if (name == "import" && command->count("--dry-run") == 0) return true;
+        if (name == "set" && command->got_subcommand("apply") && !dry_run) return true;
     }
     return false;
+}
+
+// The `set` commands, filling `request`; each one marks its verb when it is parsed.
+CLI::App* add_set_commands(CLI::App& app, SetRequest& request, const std::string& container_help) {
+    CLI::App* set = app.add_subcommand("set", "Named sets of containers, switched to in one job");
+    set->require_subcommand(1);
+    const auto verb = [&request](SetRequest::Verb v) { return [&request, v] { request.verb = v; }; };
+    const auto named = [&](const char* name, const char* help, SetRequest::Verb v) {
+        CLI::App* command = set->add_subcommand(name, help);
+        command->add_option("NAME", request.name, "The set's name")->required();
+        command->parse_complete_callback(verb(v));
+        return command;
+    };
+
+    CLI::App* save = named("save", "Saves the containers as a set (the active ones when none are named), in their "
+                                   "order; replaces a set of the same name", SetRequest::Verb::save);
+    save->add_option("CONTAINER", request.containers, container_help);
+
+    CLI::App* list = set->add_subcommand("list", "Every set, with the count of its containers; ● marks the one "
+                                                 "whose containers are exactly the active ones");
+    list->parse_complete_callback(verb(SetRequest::Verb::list));
+    CLI::Option* list_json = list->add_flag("--json", request.json, "An array of objects: name, containers, applied");
+    list->add_flag("--names", request.names, "Only the names, one a line (for scripts and completion)")->excludes(list_json);
+
+    CLI::App* show = named("show", "The set's containers, each with its state now (active, not active, missing)",
+                           SetRequest::Verb::show);
+    show->add_flag("--json", request.json, "An object: name, applied, containers (container, state)");
+
+    named("delete", "Deletes the set; no container is changed", SetRequest::Verb::remove);
+
+    CLI::App* rename = named("rename", "Gives the set another name", SetRequest::Verb::rename);
+    rename->add_option("NEW", request.new_name, "The new name")->required();
+
+    CLI::App* apply = named("apply",
+                            "One job: deactivates the active containers that are not in the set, then activates the "
+                            "set's in its order. Refused, changing nothing, when a container of the set is gone",
+                            SetRequest::Verb::apply);
+    CLI::Option* dry = apply->add_flag("--dry-run", request.dry_run, "Shows what the job would do per file; changes nothing");
+    apply->add_flag("--json", request.json, "With --dry-run: an array of objects: container, path, action, owner")->needs(dry);
+    apply->add_flag("--partial", request.partial, "Applies the set without the containers that are gone");
+
+    CLI::App* exported = named("export", "Writes the set to a file to hand round: its containers' names, and the count "
+                                         "and total size of each one's files", SetRequest::Verb::export_file);
+    exported->add_option("FILE", request.file, "The file to write")->required();
+
+    CLI::App* imported = set->add_subcommand(
+        "import", "Saves the set of a file that 'set export' wrote, and names the containers that are missing here or "
+                  "whose files differ (exit status 1 then)");
+    imported->parse_complete_callback(verb(SetRequest::Verb::import_file));
+    imported->add_option("FILE", request.file, "The file to read")->required();
+    imported->add_option("--as", request.as, "The name to save it under instead of the file's")->option_text("NAME");
+    return set;
 }
 
 int run(int argc, char** argv) {
@@ -137,6 +195,17 @@ int run(int argc, char** argv) {
         "conflicts", "Files that more than one container of the same pair carries, and which of them is linked");
     conflicts->add_flag("--json", in.json, "An array of objects: category, path, containers, linked, active");
 
+    CLI::App* set = add_set_commands(app, in.set, container_help);
+
+    CLI::App* park = app.add_subcommand(
+        "park", "Before a game update: deactivates every active container and remembers them as parked");
+    park->add_flag("--dry-run", in.dry_run, "Shows what the job would do per file; changes nothing");
+    CLI::App* unpark = app.add_subcommand(
+        "unpark", "After a game update: activates the parked containers in their old order, names what the update "
+                  "changed under them, and verifies them");
+    unpark->add_flag("--dry-run", in.dry_run, "Shows what the update changed and what the job would do; changes nothing");
+    unpark->add_flag("--partial", in.partial, "Puts back the parked containers that are still there, and forgets the others");
+
     CLI::App* detect =
         app.add_subcommand("detect", "The game's folders found on this machine, for dst_sg and dst_root, and how");
     detect->footer("Looks below Saved Games, in the registry's entries of the game's installers and in Steam's "
@@ -162,8 +231,8 @@ int run(int argc, char** argv) {
             const std::string unknown = first_word(args);
             if (!unknown.empty()) {
                 complain("unknown command \"" + unknown +
-                         "\": the commands are list, activate, deactivate, verify, repair, conflicts, detect and import; see "
-                         "varnholt-cli --help");
+                         "\": the commands are list, activate, deactivate, verify, repair, conflicts, detect, import, "
+                         "set, park and unpark; see varnholt-cli --help");
                 return usage;
             }
         }
@@ -173,7 +242,7 @@ int run(int argc, char** argv) {
         return usage;
     }
 
-    if (!changes_files(app, in.dry_run)) end_at_once_on_interrupt();
+    if (!changes_files(app, in.dry_run || in.set.dry_run)) end_at_once_on_interrupt();
 
     FileSystem& native = native_file_system();
     if (detect->parsed()) return detect_command(native, native_system_places(), in.json);
@@ -191,6 +260,9 @@ int run(int argc, char** argv) {
     if (verify->parsed()) return verify_command(session, in.containers, in.json);
     if (repair->parsed()) return repair_command(session, in.containers, in.repair, in.dry_run);
     if (import->parsed()) return import_command(session, *import, import_options);
+    if (set->parsed()) return set_command(session, in.set);
+    if (park->parsed()) return park_command(session, in.dry_run);
+    if (unpark->parsed()) return unpark_command(session, in.dry_run, in.partial);
     return conflicts_command(session, in.json);
 }
 

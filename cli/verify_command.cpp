@@ -21,6 +21,22 @@ JsonValue problem_json(const Finding& f) {
 
 }  // namespace
 
+void print_verdict(const Verdict& v, const std::string& warning) {
+    const Container& c = *v.container;
+    std::string line = c.reference() + ": " + (v.active ? "active" : "not active") + ", " +
+                       count_of(v.files, "file", "files") + ", " + std::to_string(v.linked) + " linked, " +
+                       (v.problems.empty() ? std::string("no problems") : count_of(static_cast<int>(v.problems.size()), "problem", "problems"));
+    print(line + "\n");
+    if (c.refusal) print("  " + c.refusal->text + "\n");
+    if (!warning.empty()) print("  " + warning + "\n");
+    for (const Finding& f : v.problems) print("  " + padded(finding_text(f), 44) + " " + f.path + "\n");
+    for (const auto& [owner, count] : v.covered)
+        print("  " + padded("under a container activated later (no problem)", 44) + " " + owner->reference() + ": " +
+              count_of(count, "file", "files") + "\n");
+    for (const std::string& path : v.changed_since_linked)
+        print("  " + padded("changed since linked (no problem)", 44) + " " + path + "\n");
+}
+
 int verify_command(Session& session, const std::vector<std::string>& references, bool json) {
     bool ok = true;
     const std::vector<const Container*> chosen = chosen_or_all(session, references, ok);
@@ -73,18 +89,7 @@ int verify_command(Session& session, const std::vector<std::string>& references,
             out.push_back(std::move(entry));
             continue;
         }
-        std::string line = c->reference() + ": " + (v.active ? "active" : "not active") + ", " +
-                           count_of(v.files, "file", "files") + ", " + std::to_string(v.linked) + " linked, " +
-                           (v.problems.empty() ? std::string("no problems") : count_of(static_cast<int>(v.problems.size()), "problem", "problems"));
-        print(line + "\n");
-        if (c->refusal) print("  " + c->refusal->text + "\n");
-        if (shape) print("  " + too_deep + "\n");
-        for (const Finding& f : v.problems) print("  " + padded(finding_text(f), 44) + " " + f.path + "\n");
-        for (const auto& [owner, count] : v.covered)
-            print("  " + padded("under a container activated later (no problem)", 44) + " " + owner->reference() +
-                  ": " + count_of(count, "file", "files") + "\n");
-        for (const std::string& path : v.changed_since_linked)
-            print("  " + padded("changed since linked (no problem)", 44) + " " + path + "\n");
+        print_verdict(v, too_deep);
     }
     if (json) print_json(out);
     return found ? problem : all_well;

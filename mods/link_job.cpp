@@ -59,8 +59,10 @@ public:
         : fs_(fs), host_(host), owners_(owners), control_(control), outcome_(outcome) {}
 
     // `staying` tells whether another container stays active after this job: one that this
-    // job deactivates later does not.
-    void run(const Container& c, JobMode mode, const SeenFolders& seen, const std::function<bool(const Container&)>& staying) {
+    // job deactivates later does not. `removed_folder` is told of each game folder the
+    // clean-up removes, by its path relative to the game folder.
+    void run(const Container& c, JobMode mode, const SeenFolders& seen, const std::function<bool(const Container&)>& staying,
+             const std::function<void(const std::string&)>& removed_folder) {
         host_.log(start_line(mode, c.name), LogLevel::link);
         if (c.refusal) {
             host_.log(c.refusal->text, c.refusal->level);
@@ -90,13 +92,14 @@ public:
                 ++outcome_.unread_folders;
             });
         open_.clear();  // the clean-up removes folders that were held open
-        if (mode == JobMode::unlink) clean_up(c, whole);
+        if (mode == JobMode::unlink) clean_up(c, whole, removed_folder);
     }
 
 private:
-    void clean_up(const Container& c, bool whole) {
+    void clean_up(const Container& c, bool whole, const std::function<void(const std::string&)>& removed_folder) {
         JobMessages messages;
         const RemovedFolder removed = [&](const Counterpart& folder) {
+            removed_folder(folder.rel);
             if (control_.observer) control_.observer->step(c, shown_path(folder.rel), {StepKind::remove_folder}, nullptr);
         };
         // The walk just made named every folder the clean-up's own walk would; one cut short
@@ -428,8 +431,14 @@ JobOutcome run_entries(FileSystem& fs, JobHost& host, ContainerIndex& owners, co
                 if (entries[later].mode == JobMode::unlink && entries[later].container->ref() == other.ref()) return false;
             return true;
         };
+        // A game folder that this job removed is not the one planning saw: a later container
+        // of the same game folder makes its own in its place.
+        const auto removed_folder = [&](const std::string& rel) {
+            for (std::size_t later = i + 1; later < entries.size(); ++later)
+                if (entries[later].container->destination == entry.container->destination) seen[later].erase(rel);
+        };
         try {
-            job.run(*entry.container, entry.mode, seen[i], staying);
+            job.run(*entry.container, entry.mode, seen[i], staying, removed_folder);
         } catch (const std::exception& e) {
             host.log(error_line(entry.container->name, e.what()).text, LogLevel::error);
             ++outcome.other_errors;

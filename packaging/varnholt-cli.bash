@@ -1,7 +1,8 @@
 # bash completion of varnholt-cli: its commands, each command's options, and for the commands
 # that take containers the containers of the settings file (varnholt.json in the working
 # directory, or the one --config names), as varnholt-cli list --names gives them; for import
-# the archive's file and the pairs.
+# the archive's file and the pairs; for the set commands that take a set's name, the sets, as
+# varnholt-cli set list --names gives them.
 
 # The first word after each option-like token of `varnholt-cli ARGS --help`, e.g. -h and --help.
 _varnholt_cli_options() {
@@ -12,15 +13,22 @@ _varnholt_cli() {
     local cli=${COMP_WORDS[0]} cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]:-}
     COMPREPLY=()
 
-    # The command, and the settings file the line names, from the words before this one.
-    local i word command="" config=()
+    # The command (and the set command's verb, and how many words follow it), and the settings
+    # file the line names, from the words before this one.
+    local i word command="" verb="" after_verb=0 config=()
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         if [ "$word" = --config ]; then
             if ((i + 1 < COMP_CWORD)); then config=(--config "${COMP_WORDS[i + 1]}"); fi
             ((++i))
-        elif [ -z "$command" ] && [ "${word#-}" = "$word" ]; then
+        elif [ "${word#-}" != "$word" ]; then
+            :
+        elif [ -z "$command" ]; then
             command=$word
+        elif [ "$command" = set ] && [ -z "$verb" ]; then
+            verb=$word
+        else
+            ((++after_verb))
         fi
     done
 
@@ -35,20 +43,26 @@ _varnholt_cli() {
     local candidates=()
     if [ "${cur#-}" != "$cur" ]; then
         if [ -n "$command" ]; then
-            mapfile -t candidates < <(_varnholt_cli_options "$cli" "$command")
+            mapfile -t candidates < <(_varnholt_cli_options "$cli" "$command" $verb)
         else
             mapfile -t candidates < <(_varnholt_cli_options "$cli")
         fi
-    elif [ -z "$command" ]; then
-        mapfile -t candidates < <("$cli" --help 2>/dev/null |
+    elif [ -z "$command" ] || { [ "$command" = set ] && [ -z "$verb" ]; }; then
+        mapfile -t candidates < <("$cli" $command --help 2>/dev/null |
             awk '/^Subcommands:/ { listed = 1; next } listed && /^  [a-z]/ { print $1 }')
     elif [ "$command" = import ]; then
         [ "$prev" = --pair ] || return 0
         candidates=(SavedGames "DCS Root")
+    elif [ "$command" = set ] && [ "$verb" != save ]; then
+        case $verb in
+            show | delete | rename | apply | export) ((after_verb == 0)) || return 0 ;;
+            *) return 0 ;;
+        esac
+        mapfile -t candidates < <("$cli" "${config[@]}" set list --names 2>/dev/null </dev/null)
         compopt -o filenames 2>/dev/null || true
     else
         case $command in
-            activate | deactivate | verify | repair) ;;
+            activate | deactivate | verify | repair | set) ;;
             *) return 0 ;;
         esac
         # Each container as CATEGORY/NAME, and by its NAME alone where no other has that name.

@@ -179,6 +179,9 @@ public:
     // itself, which for a link is its making).
     virtual std::optional<std::int64_t> written_at(const std::string& path) = 0;
     virtual std::optional<std::int64_t> made_at(const std::string& path) = 0;
+    // The size in bytes of the regular file the path leads to, links followed; nothing for
+    // anything else (a folder, a device, nothing there) or when the system cannot tell.
+    virtual std::optional<std::uint64_t> size_of(const std::string& path) = 0;
 
     // The entries of a folder in the platform's own listing order, without "." and "..".
     // Fails when the path is no folder or cannot be read; one entry that cannot be named

@@ -263,6 +263,12 @@ public:
         return nanoseconds(st.st_mtim);
     }
 
+    std::optional<std::uint64_t> size_of(const std::string& path) override {
+        struct stat st {};
+        if (!stat_path(path, true, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+        return static_cast<std::uint64_t>(st.st_size);
+    }
+
     std::optional<std::int64_t> made_at(const std::string& path) override {
         if (has_nul(path)) return std::nullopt;
         return made_at_in(AT_FDCWD, native(path, FsOperation::unknown).c_str());

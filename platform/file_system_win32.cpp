@@ -291,6 +291,17 @@ public:
     std::optional<std::int64_t> written_at(const std::string& path) override { return time_of(path, true, false); }
     std::optional<std::int64_t> made_at(const std::string& path) override { return time_of(path, false, true); }
 
+    std::optional<std::uint64_t> size_of(const std::string& path) override {
+        const Native n = native(path);
+        if (!n.problem.empty()) return std::nullopt;
+        const Handle h = open_for_attributes(n.path, true);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!h || !GetFileInformationByHandle(h.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+            GetFileType(h.get()) != FILE_TYPE_DISK)
+            return std::nullopt;
+        return (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    }
+
     std::optional<FolderId> folder_id(const std::string& path) override {
         const Native n = native(path);
         if (!n.problem.empty()) return std::nullopt;

@@ -46,6 +46,10 @@ protected:
             chooser_start = start;
             return chosen;
         };
+        h.ask_set_name = [this](QWidget*) {
+            ++name_prompts;
+            return set_name;
+        };
         h.find_game_folders = [this] {
             ++searches;
             return game_folders;
@@ -150,6 +154,8 @@ protected:
     FaultyFileSystem fs{native_file_system()};
     QString chosen;
     int chooser_calls = 0;
+    std::optional<QString> set_name;  // what the prompt for a set's name answers; nothing cancels
+    int name_prompts = 0;
     QString chooser_start;                  // where the chooser was last asked to open
     std::vector<FoundFolder> game_folders;  // what a first start finds
     int searches = 0;

@@ -53,7 +53,8 @@ TEST_F(WindowMenuTest, EntriesAreNamedAndNeedASelection) {
     open_menu({5, 5});
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(ui().row_menu);
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->childCount(), 4);
+    // The four entries come first; the sets and the routine around a game update follow.
+    ASSERT_GT(menu->childCount(), 4);
     const QStringList texts{"🔍 Prüfen", "👁 Vorschau", "🔧 Reparieren", "📦 Archiv importieren…"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(ui().row_menu->actions().at(i)->text(), texts.at(i));
@@ -68,8 +69,7 @@ TEST_F(WindowMenuTest, EntriesAreNamedAndNeedASelection) {
     QKeyEvent shift_f10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
     QCoreApplication::sendEvent(ui().tree, &shift_f10);
     EXPECT_TRUE(ui().row_menu->isVisible());
-    ASSERT_EQ(ui().row_menu->actions().size(), 4);
-    for (QAction* action : ui().row_menu->actions()) EXPECT_TRUE(action->isEnabled());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(ui().row_menu->actions().at(i)->isEnabled());
     ui().row_menu->close();
 }
 

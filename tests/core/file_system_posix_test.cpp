@@ -35,20 +35,23 @@ protected:
 };
 
 TEST_F(PosixFileSystemTest, LinkAwareTests) {
-    write_tree(dir.path(), {"file=x", "folder/", "to_file->file", "to_folder->folder", "broken->nowhere"});
+    write_tree(dir.path(), {"file=xyz", "folder/", "to_file->file", "to_folder->folder", "broken->nowhere"});
+    ASSERT_EQ(::mkfifo(dir.str("fifo").c_str(), 0600), 0);
     struct Case {
         const char* name;
         bool exists, present, is_symlink, is_dir;
+        std::optional<std::uint64_t> size;  // of a regular file only
     };
     const Case cases[] = {
-        {"file", true, true, false, false},
-        {"folder", true, true, false, true},
-        {"to_file", true, true, true, false},
-        {"to_folder", true, true, true, true},
-        {"broken", false, true, true, false},
-        {"missing", false, false, false, false},
-        {"file\\below", false, false, false, false},
-        {"folder/../file", true, true, false, false},
+        {"file", true, true, false, false, 3},
+        {"folder", true, true, false, true, {}},
+        {"to_file", true, true, true, false, 3},
+        {"to_folder", true, true, true, true, {}},
+        {"broken", false, true, true, false, {}},
+        {"missing", false, false, false, false, {}},
+        {"fifo", true, true, false, false, {}},
+        {"file\\below", false, false, false, false, {}},
+        {"folder/../file", true, true, false, false, 3},
     };
     for (const Case& c : cases) {
         const std::string p = win(c.name);
@@ -56,6 +59,7 @@ TEST_F(PosixFileSystemTest, LinkAwareTests) {
         EXPECT_EQ(fs.present(p), c.present) << c.name;
         EXPECT_EQ(fs.is_symlink(p), c.is_symlink) << c.name;
         EXPECT_EQ(fs.is_dir(p), c.is_dir) << c.name;
+        EXPECT_EQ(fs.size_of(p), c.size) << c.name;
     }
     // A NUL would cut the path short at the kernel: "file\0x" must not be taken for "file".
     const std::string with_nul = win("file") + std::string("\0x", 2);

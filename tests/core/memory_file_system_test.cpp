@@ -178,6 +178,11 @@ TEST(MemoryFileSystem, AnswersAsThePosixBackendDoes) {
              return std::string{fs.exists(p) ? 'e' : '-', fs.present(p) ? 'p' : '-', fs.is_symlink(p) ? 'l' : '-',
                                 fs.is_dir(p) ? 'd' : '-'};
          }},
+        {"size_of", false,
+         [](FileSystem& fs, const FixtureFolder&, const std::string& p) {
+             const std::optional<std::uint64_t> size = fs.size_of(p);
+             return size ? std::to_string(*size) : std::string("none");
+         }},
         {"list_dir", false,
          [](FileSystem& fs, const FixtureFolder&, const std::string& p) {
              std::vector<std::string> names;

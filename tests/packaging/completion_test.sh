@@ -38,7 +38,7 @@ expect() {
     fi
 }
 
-expect varnholt-cli "" -- list activate deactivate verify repair conflicts detect import
+expect varnholt-cli "" -- list activate deactivate verify repair conflicts set park unpark detect import
 expect varnholt-cli import varn -- varnholt.json
 expect varnholt-cli import --p -- --pair
 expect varnholt-cli import x.zip --pair D -- "DCS Root"
@@ -61,6 +61,16 @@ expect varnholt-cli deactivate "SavedGames/Tom" -- "SavedGames/Tom's \$(touch ra
 expect varnholt-cli --config ../elsewhere.json activate Qui -- "Quiet Menu Music"
 expect varnholt-cli --config missing.json activate "" --
 expect varnholt-cli --config ../elsew -- ../elsewhere.json
+# The set commands, the sets by name where a set is named, the containers where they are saved.
+"$cli" set save "Solo (Tom's)" >/dev/null
+"$cli" set save Server "SavedGames/Better Options" >/dev/null
+expect varnholt-cli set "" -- save list show delete rename apply export import
+expect varnholt-cli set apply "" -- "Solo (Tom's)" Server
+expect varnholt-cli set apply S -- "Solo (Tom's)" Server
+expect varnholt-cli set apply Server "" --
+expect varnholt-cli set apply --d -- --dry-run
+expect varnholt-cli set save Solo Kn -- "Kneeboard Charts F-16C"
+expect varnholt-cli park --d -- --dry-run
 
 [ ! -e ran ] || { echo "a container's name was run as a command" >&2; failures=$((failures + 1)); }
 [ "$failures" -eq 0 ] || { echo "$failures completion(s) wrong" >&2; exit 1; }

@@ -226,6 +226,17 @@ std::optional<std::int64_t> MemoryFileSystem::written_at(const std::string& path
     }
 }
 
+std::optional<std::uint64_t> MemoryFileSystem::size_of(const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    try {
+        const Node* node = find(path, true, "Cannot check").node;
+        if (!node || node->kind != Kind::file) return std::nullopt;
+        return node->data.size();
+    } catch (const FsError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<std::int64_t> MemoryFileSystem::made_at(const std::string& path) {
     const std::lock_guard lock(mutex_);
     try {

@@ -154,6 +154,7 @@ TEST_F(Win32FileSystemTest, TestsAnswerForFilesFoldersAndNothing) {
         EXPECT_EQ(fs.present(c.path), c.exists) << c.path;
         EXPECT_EQ(fs.is_dir(c.path), c.is_dir) << c.path;
         EXPECT_FALSE(fs.is_symlink(c.path)) << c.path;
+        EXPECT_EQ(fs.size_of(c.path), c.exists && !c.is_dir ? std::optional<std::uint64_t>(1) : std::nullopt) << c.path;
     }
 }
 
@@ -175,6 +176,7 @@ TEST_F(Win32FileSystemTest, TestsAnswerFalseAndNeverThrowWhereNoTestCanBeMade) {
             EXPECT_FALSE(fs.present(path)) << path;
             EXPECT_FALSE(fs.is_symlink(path)) << path;
             EXPECT_FALSE(fs.is_dir(path)) << path;
+            EXPECT_FALSE(fs.size_of(path)) << path;
         });
     }
 }
