@@ -4,6 +4,7 @@
 
 #include "platform/same_name.h"
 #include "platform/win_path.h"
+#include "settings/json_members.h"
 #include "settings/json_reader.h"
 #include "settings/json_writer.h"
 
@@ -15,31 +16,6 @@ bool same_place(const std::string& a, const std::string& b) {
     const std::string na = winpath::normalise(a);
     const std::string nb = winpath::normalise(b);
     return winpath::is_within(na, nb, same_name) && winpath::is_within(nb, na, same_name);
-}
-
-const JsonValue* member(const JsonValue::Object& object, std::string_view key) {
-    for (const JsonMember& m : object)
-        if (m.key == key) return &m.value;
-    return nullptr;
-}
-
-const std::string* text_member(const JsonValue::Object& object, std::string_view key) {
-    const JsonValue* value = member(object, key);
-    return value ? value->if_string() : nullptr;
-}
-
-std::optional<long> number_member(const JsonValue::Object& object, std::string_view key) {
-    const JsonValue* value = member(object, key);
-    const JsonNumber* number = value ? value->if_number() : nullptr;
-    if (!number) return std::nullopt;
-    try {
-        std::size_t used = 0;
-        const long n = std::stol(number->text, &used);
-        if (used != number->text.size()) return std::nullopt;
-        return n;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 JsonValue label_of(PairId pair) { return std::string(path_pair(pair).category); }
@@ -157,7 +133,7 @@ RecordParse parse_record(std::string_view bytes) {
         return parse;
     }
     const JsonValue::Object* top = document->if_object();
-    const std::optional<long> format = top ? number_member(*top, "format") : std::nullopt;
+    const std::optional<long long> format = top ? number_member(*top, "format") : std::nullopt;
     if (!format || *format < 1) {
         parse.problem = RecordParse::Problem::not_a_record;
         return parse;
@@ -204,13 +180,13 @@ RecordParse parse_record(std::string_view bytes) {
         const JsonValue::Object* o = job->if_object();
         const std::string* program = o ? text_member(*o, "program") : nullptr;
         const std::string* started = o ? text_member(*o, "started") : nullptr;
-        const std::optional<long> process = o ? number_member(*o, "process") : std::nullopt;
+        const std::optional<long long> process = o ? number_member(*o, "process") : std::nullopt;
         const JsonValue* steps = o ? member(*o, "steps") : nullptr;
         if (!program || !started || !process || !steps || !steps->if_array()) {
             parse.problem = RecordParse::Problem::not_a_record;
             return parse;
         }
-        RecordedJob recorded{*program, *process, *started, {}};
+        RecordedJob recorded{*program, static_cast<long>(*process), *started, {}};
         for (const JsonValue& step : *steps->if_array()) {
             std::optional<RecordedStep> s = step_of(step, parse);
             if (parse.problem != RecordParse::Problem::none) return parse;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "mods/kept_file.h"
 #include "platform/win_path.h"
 
 namespace varnholt {
@@ -13,17 +14,6 @@ constexpr std::size_t most_record_bytes = 1 << 20;
 
 bool is(const std::error_code& code, std::errc error) {
     return code.category() == std::generic_category() && code.value() == static_cast<int>(error);
-}
-
-// "2026-12-17 20:10:00" as "20261217-201000", for a file name.
-std::string stamp_of(const std::string& time) {
-    std::string out;
-    for (const char c : time) {
-        if (c < '0' || c > '9') continue;
-        if (out.size() == 8) out += '-';
-        out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -99,9 +89,8 @@ void RecordFile::load() {
     }
     // Damaged: kept for whoever wants to look, and begun anew.
     record_ = {};
-    const std::string aside = path_ + ".beschaedigt-" + stamp_of(now_());
     try {
-        fs_.rename_no_replace(path_, aside);
+        const std::string aside = set_aside(fs_, path_, now_());
         problem_ = {LogLevel::warn, "Der Aktivierungsstand war beschädigt und liegt jetzt unter " + aside +
                                         "; er wird neu angelegt."};
     } catch (const FsError& e) {
