@@ -13,6 +13,13 @@ namespace varnholt::bench {
 namespace {
 
 constexpr int files_per_folder = 50;
+
+// What stops the figures that do not meet their targets, as far as it is known.
+constexpr const char* verify_floor =
+    "a write time and a link's birth time asked for each linked file ('changed since linked'), 3.2 file calls against 2.2";
+constexpr const char* shared_unlink_floor =
+    "each container's job lists every game folder it has files in, so a shared one is listed once per container";
+constexpr const char* dry_memory_floor = "the dry run keeps every change it pictured, for later containers and the clean-up";
 constexpr TreeShape shared_shape{224, 9};  // 2,016 files per container, in the same 224 folders
 
 std::string json_text(const fs::path& path) {
@@ -132,14 +139,16 @@ std::vector<Figure> bench_checks(const BenchContext& ctx, long files, bool count
     fs::remove_all(folder);
 
     relate(figures, "verify_" + n + "_cli", "verify_" + n + "_find", 1.0,
-           "verify " + n + " files / find -type l -printf '%l'");
+           "verify " + n + " files / find -type l -printf '%l'", verify_floor);
     relate(figures, "verify_" + n + "_find", "verify_" + n + "_find", 0, {});
     relate(figures, "repair_dry_" + n + "_cli", "verify_" + n + "_cli", 1.1,
            "repair --dry-run " + n + " files / verify");
     for (const char* job : {"activate", "deactivate"}) {
         const std::string step = std::string(job) + "_" + n + "_cli";
         relate(figures, std::string(job) + "_dry_" + n + "_cli", step, 0.6,
-               std::string(job) + " --dry-run " + n + " files / " + job);
+               std::string(job) + " --dry-run " + n + " files / " + job,
+               "the dry run reads what the job reads (a deactivation each link's text) and keeps its picture; it "
+               "saves only the job's changes");
         relate(figures, step, step, 0, {});
     }
     if (memory_goals) {
@@ -147,8 +156,9 @@ std::vector<Figure> bench_checks(const BenchContext& ctx, long files, bool count
             if (f.name.find("_cli") == std::string::npos || f.name.rfind("activate_" + n, 0) == 0 ||
                 f.name.rfind("deactivate_" + n, 0) == 0 || !f.peak_rss_kb)
                 continue;
+            const bool dry = f.name.find("_dry_") != std::string::npos;
             f.goals.push_back({"peak memory, " + f.contender + " at " + n + " files", "<= 16384 kB", 16384,
-                               static_cast<double>(*f.peak_rss_kb), {}});
+                               static_cast<double>(*f.peak_rss_kb), dry ? dry_memory_floor : ""});
         }
     }
     return figures;
@@ -211,14 +221,15 @@ std::vector<Figure> bench_shared_folders(const BenchContext& ctx, int containers
                            " in 224 folders, " + std::to_string(files) + " files)";
     relate(figures, prefix + "activate_cli", prefix + "activate_cp", 0, {});
     relate(figures, prefix + "activate_cp", prefix + "activate_cp", 0, {});
-    relate(figures, prefix + "verify_cli", prefix + "verify_find", 1.0, "verify / find -printf '%l'" + of);
+    relate(figures, prefix + "verify_cli", prefix + "verify_find", 1.0, "verify / find -printf '%l'" + of, verify_floor);
     relate(figures, prefix + "verify_find", prefix + "verify_find", 0, {});
     if (containers > 1) {
         relate(figures, prefix + "conflicts_cli", prefix + "conflicts_find", 1.0,
                "conflicts / find over the containers" + of);
         relate(figures, prefix + "conflicts_find", prefix + "conflicts_find", 0, {});
     }
-    relate(figures, prefix + "deactivate_cli", prefix + "deactivate_find", 1.2, "deactivate --all / find x2" + of);
+    relate(figures, prefix + "deactivate_cli", prefix + "deactivate_find", 1.2, "deactivate --all / find x2" + of,
+           shared_unlink_floor);
     relate(figures, prefix + "deactivate_find", prefix + "deactivate_find", 0, {});
     return figures;
 }

@@ -120,7 +120,7 @@ Figure& figure_named(std::vector<Figure>& figures, const std::string& name) {
 }
 
 void relate(std::vector<Figure>& figures, const std::string& name, const std::string& base, double limit,
-            const std::string& what) {
+            const std::string& what, const std::string& floor) {
     const double base_ms = figure_named(figures, base).timing.median_ms;
     Figure& f = figure_named(figures, name);
     if (base_ms <= 0) return;
@@ -129,7 +129,7 @@ void relate(std::vector<Figure>& figures, const std::string& name, const std::st
     f.extra.emplace_back("ratio_to_" + base, number_text(ratio));
     if (limit <= 0) return;
     f.target = "<=" + number_text(limit, "%.2f");
-    f.goals.push_back({what, "<= " + number_text(limit, "%.2f") + " x", limit, ratio, {}});
+    f.goals.push_back({what, "<= " + number_text(limit, "%.2f") + " x", limit, ratio, floor});
 }
 
 long links_below(const fs::path& game) {

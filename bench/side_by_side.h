@@ -54,9 +54,10 @@ std::vector<Figure> run_side_by_side(const BenchContext& ctx, const std::vector<
 // The figure of that name; throws when there is none.
 Figure& figure_named(std::vector<Figure>& figures, const std::string& name);
 
-// Sets `name`'s ratio to `base`'s median (and, when `limit` > 0, a goal of at most `limit`).
+// Sets `name`'s ratio to `base`'s median (and, when `limit` > 0, a goal of at most `limit`,
+// with what stops it where that is known).
 void relate(std::vector<Figure>& figures, const std::string& name, const std::string& base, double limit,
-            const std::string& what);
+            const std::string& what, const std::string& floor = {});
 
 // How many links lie below `game`, links not followed.
 long links_below(const fs::path& game);

@@ -124,7 +124,9 @@ std::vector<Figure> bench_startup(const BenchContext& ctx) {
     w.note = "allowed: 1.5 x bare window + scan = " + number_text(allowed, "%.1f") + " ms";
     w.extra.emplace_back("allowed_ms", number_text(allowed, "%.2f"));
     w.extra.emplace_back("ratio_to_allowed", number_text(ratio));
-    w.goals.push_back({"window start, 1,000 containers / (1.5 x bare Qt window + scan)", "<= 1.00 x", 1.0, ratio, {}});
+    w.goals.push_back({"window start, 1,000 containers / (1.5 x bare Qt window + scan)", "<= 1.00 x", 1.0, ratio,
+                       "the font database for the first text, the layout of the widgets and the rows' text, which the "
+                       "bare window does not draw"});
     return figures;
 }
 
