@@ -301,6 +301,14 @@ private:
     const std::unique_ptr<FolderSteps> inner_;
 };
 
+void ForesightFileSystem::forget(const std::string& folder) {
+    const std::string key = winpath::normalise(folder);
+    folders_.erase(key);
+    standing_.erase(key);
+    witnesses_.erase(key);
+    if (known_folder_ == key) known_folder_.clear();
+}
+
 std::unique_ptr<FolderSteps> ForesightFileSystem::open_folder(const std::string& path) {
     return std::make_unique<Steps>(*this, path);
 }

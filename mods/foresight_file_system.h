@@ -55,6 +55,10 @@ public:
     // Steps whose answers for names the dry run has not changed come from the inner file
     // system's own steps in that folder (which may answer from one listing), as the job's do.
     std::unique_ptr<FolderSteps> open_folder(const std::string& path) override;
+
+    // Drops what the run pictured inside the folder (not the folder's own entry in its parent):
+    // for a caller that will look into it no more. No steps of that folder may be open.
+    void forget(const std::string& folder);
     // Nothing was written: nothing to flush.
     void flush_tree(const std::string&) override {}
     std::string absolute(const std::string& path) override { return inner_.absolute(path); }

@@ -1,7 +1,10 @@
 #include "mods/job_plan.h"
 
+#include <unordered_set>
+
 #include "mods/foresight_file_system.h"
 #include "mods/job_journal.h"
+#include "platform/win_path.h"
 
 namespace varnholt {
 
@@ -18,14 +21,37 @@ public:
 
 class Recorder final : public StepObserver {
 public:
-    explicit Recorder(const std::function<void(const PlanStep&)>& each) : each_(each) {}
+    Recorder(const std::function<void(const PlanStep&)>& each, ForesightFileSystem& picture,
+             std::unordered_set<const Container*> last_links)
+        : each_(each), picture_(picture), last_links_(std::move(last_links)) {}
     void step(const Container& container, const std::string& path, const Step& step, const Container* owner) override {
         each_({&container, path, step, owner});
+    }
+    // A linking container that no later one of the job shares its game folder with never
+    // looks at a folder again once its walk has left it: the picture of it can go, so that
+    // the dry run's memory follows the folders open, not the files linked.
+    void folder_done(const Container& container, JobMode mode, const std::string& target_folder) override {
+        if (mode == JobMode::link && last_links_.count(&container) > 0) picture_.forget(target_folder);
     }
 
 private:
     const std::function<void(const PlanStep&)>& each_;
+    ForesightFileSystem& picture_;
+    const std::unordered_set<const Container*> last_links_;
 };
+
+// The containers of the entries that no later entry shares a game folder with.
+std::unordered_set<const Container*> last_of_their_game_folder(const std::vector<JobEntry>& entries) {
+    std::unordered_set<const Container*> last;
+    std::unordered_set<std::string> later;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+        if (later.insert(winpath::normalise(e->container->destination)).second) last.insert(e->container);
+    // A container the job names twice meets its own folders again.
+    std::unordered_set<const Container*> seen;
+    for (const JobEntry& e : entries)
+        if (!seen.insert(e.container).second) last.erase(e.container);
+    return last;
+}
 
 // The record as the job would change it, in memory only.
 class ForesightJournal final : public JobJournal {
@@ -46,7 +72,7 @@ void plan_job(FileSystem& fs, const ContainerList& all, const std::vector<JobEnt
               const std::function<void(const PlanStep&)>& each, const ActivationRecord* record) {
     ForesightFileSystem picture(fs);
     SilentHost host;
-    Recorder recorder(each);
+    Recorder recorder(each, picture, last_of_their_game_folder(entries));
     std::optional<ForesightJournal> journal;
     if (record) journal.emplace(*record);
     JobControl control;

@@ -92,6 +92,7 @@ public:
                 ++outcome_.unread_folders;
             });
         open_.clear();  // the clean-up removes folders that were held open
+        leave_folders(c, mode, 0);
         if (mode == JobMode::unlink) clean_up(c, whole, removed_folder);
     }
 
@@ -130,14 +131,24 @@ private:
         return out;
     }
 
+    // Tells the observer of each game folder whose subtree the walk has finished, deepest first.
+    void leave_folders(const Container& c, JobMode mode, std::size_t depth) {
+        while (entered_.size() > depth) {
+            control_.observer->folder_done(c, mode, entered_.back());
+            entered_.pop_back();
+        }
+    }
+
     void visit(const Container& c, JobMode mode, const WalkStep& step) {
         open_.resize(step.depth);  // the game folders of this folder's parents stay open
+        leave_folders(c, mode, step.depth);
         // Neither counted nor handled: no path leads to them.
         for (const std::string& name : step.left_out) {
             host_.log(error_line(name, "Der Name ist kein gültiges UTF-16 und wird übersprungen").text, LogLevel::error);
             ++outcome_.failed;
         }
         const std::string target_folder = target_folder_of(c.path, c.destination, step.path);
+        if (control_.observer) entered_.push_back(target_folder);
         const std::string rel = winpath::relative(step.path, c.path);
         replaced_.resize(step.depth + 1);
         // Below a game folder that was put in another's place nothing is made or opened: the
@@ -377,6 +388,7 @@ private:
     // The game folders of the folder being walked and of its parents, by depth; empty where one
     // could not be made or was not what planning saw.
     std::vector<std::unique_ptr<FolderSteps>> open_;
+    std::vector<std::string> entered_;  // for the observer: the game folders of the walk's open folders, by depth
     std::vector<bool> replaced_;  // by depth: that game folder was not what planning saw
     // In mode "unlink": the folders the walk of the current container visited, top-down.
     struct WalkedFolder {

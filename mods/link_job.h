@@ -55,6 +55,9 @@ public:
     // itself; `owner` is the container whose link a step replaces or deletes, when one of ours.
     virtual void step(const Container& container, const std::string& path, const Step& step,
                       const Container* owner) = 0;
+    // The walk of `container` is done with this game folder and every folder below it (the
+    // clean-up of a deactivation still to come).
+    virtual void folder_done(const Container& /*container*/, JobMode /*mode*/, const std::string& /*target_folder*/) {}
 };
 
 // How a job is run, beyond what it does.
