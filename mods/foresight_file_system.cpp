@@ -34,8 +34,8 @@ const ForesightFileSystem::Entry* ForesightFileSystem::changed(const std::string
     const Place place = place_of(path);
     const auto folder = folders_.find(place.folder);
     if (folder == folders_.end()) return nullptr;
-    const auto entry = folder->second.find(place.name);
-    return entry == folder->second.end() ? nullptr : &entry->second;
+    const auto entry = folder->second.names.find(place.name);
+    return entry == folder->second.names.end() ? nullptr : &entry->second;
 }
 
 void ForesightFileSystem::set(const std::string& path, Entry entry) {
@@ -46,11 +46,10 @@ void ForesightFileSystem::set(const std::string& path, Entry entry) {
 void ForesightFileSystem::set_in(std::string folder, std::string name, Entry entry) {
     Place place{std::move(folder), std::move(name)};
     if (entry.kind == Kind::nothing) known_folder_.clear();  // it may be that folder that goes
-    Changes& changes = folders_[place.folder];
-    const auto [it, made] = changes.try_emplace(std::move(place.name), Entry{Kind::nothing, {}});
-    int& standing = standing_[std::move(place.folder)];
-    if (!made && it->second.kind != Kind::nothing) --standing;
-    if (entry.kind != Kind::nothing) ++standing;
+    Folder& changed_folder = folders_[std::move(place.folder)];
+    const auto [it, made] = changed_folder.names.try_emplace(std::move(place.name), Entry{Kind::nothing, {}});
+    if (!made && it->second.kind != Kind::nothing) --changed_folder.standing;
+    if (entry.kind != Kind::nothing) ++changed_folder.standing;
     it->second = std::move(entry);
 }
 
@@ -104,7 +103,7 @@ std::vector<DirEntry> ForesightFileSystem::list_dir(const std::string& path) {
     if (const Entry* entry = changed(path); !entry || inner_.is_dir(path)) listed = inner_.list_dir(path);
     const auto folder = folders_.find(winpath::normalise(path));
     if (folder == folders_.end()) return listed;
-    const Changes& changes = folder->second;
+    const Changes& changes = folder->second.names;
     const auto kind_of = [](const Entry& entry) { return entry.kind == Kind::folder ? EntryKind::folder : EntryKind::file; };
     std::vector<DirEntry> out;
     std::unordered_set<std::string_view> was_listed;
@@ -123,18 +122,15 @@ std::vector<DirEntry> ForesightFileSystem::list_dir(const std::string& path) {
 }
 
 bool ForesightFileSystem::holds_entries(const std::string& path) {
-    const std::string folder_path = winpath::normalise(path);
-    const auto folder = folders_.find(folder_path);
-    const Changes* changes = folder == folders_.end() ? nullptr : &folder->second;
-    if (changes && standing_[folder_path] > 0) return true;
+    Folder& folder = folders_[winpath::normalise(path)];
+    if (folder.standing > 0) return true;
     if (const Entry* entry = changed(path); entry && !inner_.is_dir(path)) return false;
     // An inner entry the changes have not touched: the one found last time, while it stays so.
-    const auto untouched = [changes](const std::string& name) { return !changes || changes->count(name) == 0; };
-    std::string& witness = witnesses_[folder_path];
-    if (!witness.empty() && untouched(witness)) return true;
+    const auto untouched = [&folder](const std::string& name) { return folder.names.count(name) == 0; };
+    if (!folder.witness.empty() && untouched(folder.witness)) return true;
     for (std::string& name : inner_.entry_names(path))
         if (untouched(name)) {
-            witness = std::move(name);
+            folder.witness = std::move(name);
             return true;
         }
     return false;
@@ -225,7 +221,11 @@ void ForesightFileSystem::create_folder(const std::string& path) {
 class ForesightFileSystem::Steps final : public FolderSteps {
 public:
     Steps(ForesightFileSystem& fs, std::string folder)
-        : fs_(fs), folder_(std::move(folder)), key_(winpath::normalise(folder_)), inner_(fs.inner_.open_folder(folder_)) {}
+        : fs_(fs),
+          folder_(std::move(folder)),
+          key_(winpath::normalise(folder_)),
+          inner_(fs.inner_.open_folder(folder_)),
+          joined_(fs.FileSystem::open_folder(folder_)) {}
 
     bool exists(const std::string& name) override {
         if (const Entry* entry = changed(name)) return entry->kind != Kind::nothing;
@@ -240,16 +240,15 @@ public:
         return inner_->is_symlink(name);
     }
     std::string read_link(const std::string& name) override {
-        if (changed(name)) return fs_.read_link(at(name));
-        return inner_->read_link(name);
+        return changed(name) ? joined_->read_link(name) : inner_->read_link(name);
     }
     void remove_link(const std::string& name) override {
         if (!is_symlink(name)) refuse(FsOperation::remove_link, "Cannot delete link", at(name), std::errc::invalid_argument);
         fs_.set(at(name), {Kind::nothing, {}});
     }
-    void remove_file(const std::string& name) override { fs_.remove_file(at(name)); }
+    void remove_file(const std::string& name) override { joined_->remove_file(name); }
     void rename_no_replace(const std::string& from, const std::string& to) override {
-        fs_.rename_no_replace(at(from), at(to));
+        joined_->rename_no_replace(from, to);
     }
     void create_file_symlink(const std::string& name, const std::string& target) override {
         if (present(name)) refuse(FsOperation::create_link, "Cannot create link", at(name), std::errc::file_exists);
@@ -260,22 +259,12 @@ public:
         fs_.make_link(at(name), target);
         return true;
     }
-    std::optional<FolderId> id() override { return fs_.folder_id(folder_); }
-    std::optional<FolderId> subfolder_id(const std::string& name) override {
-        return fs_.is_symlink(at(name)) ? std::nullopt : fs_.folder_id(at(name));
-    }
-    std::vector<std::string> link_names() override {
-        std::vector<std::string> names;
-        try {
-            for (DirEntry& e : fs_.list_dir(folder_))
-                if (e.kind != EntryKind::folder && is_symlink(e.name)) names.push_back(std::move(e.name));
-        } catch (const FsError&) {
-            // nothing to name
-        }
-        return names;
-    }
-    std::optional<std::int64_t> written_at(const std::string& name) override { return fs_.written_at(at(name)); }
-    std::optional<std::int64_t> made_at(const std::string& name) override { return fs_.made_at(at(name)); }
+    // The rest go by paths through the picture, as the default steps do.
+    std::optional<FolderId> id() override { return joined_->id(); }
+    std::optional<FolderId> subfolder_id(const std::string& name) override { return joined_->subfolder_id(name); }
+    std::vector<std::string> link_names() override { return joined_->link_names(); }
+    std::optional<std::int64_t> written_at(const std::string& name) override { return joined_->written_at(name); }
+    std::optional<std::int64_t> made_at(const std::string& name) override { return joined_->made_at(name); }
 
 private:
     std::string at(const std::string& name) const { return winpath::join(folder_, name); }
@@ -288,7 +277,7 @@ private:
         if (!changes_) {
             const auto folder = fs_.folders_.find(key_);
             if (folder == fs_.folders_.end()) return nullptr;
-            changes_ = &folder->second;  // the map's elements stay where they are
+            changes_ = &folder->second.names;  // the map's elements stay where they are
         }
         const auto entry = changes_->find(name);
         return entry == changes_->end() ? nullptr : &entry->second;
@@ -298,14 +287,13 @@ private:
     const std::string folder_;
     const std::string key_;  // the folder's normalised path, as the changes are kept by
     const Changes* changes_ = nullptr;
-    const std::unique_ptr<FolderSteps> inner_;
+    const std::unique_ptr<FolderSteps> inner_;   // the inner file system's own, for what the run left alone
+    const std::unique_ptr<FolderSteps> joined_;  // by paths through the picture
 };
 
 void ForesightFileSystem::forget(const std::string& folder) {
     const std::string key = winpath::normalise(folder);
     folders_.erase(key);
-    standing_.erase(key);
-    witnesses_.erase(key);
     if (known_folder_ == key) known_folder_.clear();
 }
 

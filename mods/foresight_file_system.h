@@ -73,6 +73,11 @@ private:
     };
     // The changed names of one folder.
     using Changes = std::unordered_map<std::string, Entry>;
+    struct Folder {
+        Changes names;
+        int standing = 0;     // changed names that hold an entry
+        std::string witness;  // an inner entry the changes had not touched when last asked (holds_entries)
+    };
 
     // What stands at the path as far as the changes tell; nothing when they do not touch it.
     const Entry* changed(const std::string& path) const;
@@ -87,9 +92,7 @@ private:
     bool holds_entries(const std::string& path);
 
     FileSystem& inner_;
-    std::unordered_map<std::string, Changes> folders_;  // by the folder's normalised path
-    std::unordered_map<std::string, int> standing_;      // changed names that hold an entry, by folder
-    std::unordered_map<std::string, std::string> witnesses_;  // by folder: see holds_entries
+    std::unordered_map<std::string, Folder> folders_;  // by the folder's normalised path
     std::string known_folder_;  // normalised: a folder that is there, as the last link made in it found
 };
 
