@@ -1,7 +1,5 @@
 #include "mods/record_file.h"
 
-#include <system_error>
-
 #include "mods/kept_file.h"
 #include "platform/win_path.h"
 
@@ -11,10 +9,6 @@ namespace {
 
 // A record is a few lines per container: anything near this is no record.
 constexpr std::size_t most_record_bytes = 1 << 20;
-
-bool is(const std::error_code& code, std::errc error) {
-    return code.category() == std::generic_category() && code.value() == static_cast<int>(error);
-}
 
 }  // namespace
 
@@ -57,20 +51,15 @@ void RecordFile::reload() {
 }
 
 void RecordFile::load() {
-    std::string bytes;
-    try {
-        bytes = fs_.read_regular_file(path_, most_record_bytes);
-    } catch (const FsError& e) {
-        if (!fs_.present(path_)) return;  // none yet: the first job writes it
-        if (!is(e.code(), std::errc::file_too_large)) {
-            problem_ = {LogLevel::error, "Der Aktivierungsstand " + path_ + " kann nicht gelesen werden (" + e.what() +
-                                             "); bis er lesbar ist, bleiben Vorgänge gesperrt."};
-            writable_ = false;
-            return;
-        }
-        bytes.clear();
+    const KeptBytes read = read_kept_file(fs_, path_, most_record_bytes);
+    if (read.state == KeptBytes::State::missing) return;  // none yet: the first job writes it
+    if (read.state == KeptBytes::State::unreadable) {
+        problem_ = {LogLevel::error, "Der Aktivierungsstand " + path_ + " kann nicht gelesen werden (" + read.error +
+                                         "); bis er lesbar ist, bleiben Vorgänge gesperrt."};
+        writable_ = false;
+        return;
     }
-    RecordParse parse = parse_record(bytes);
+    RecordParse parse = parse_record(read.state == KeptBytes::State::read ? read.bytes : std::string());
     if (parse.record) {
         record_ = std::move(*parse.record);
         known_ = true;
