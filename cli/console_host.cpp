@@ -1,22 +1,16 @@
 #include "console_host.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "interrupt.h"
 #include "mods/log_text.h"
+#include "platform/this_process.h"
 #include "settings/path_table.h"
 
 namespace varnholt::cli {
 
 void print_log_line(const std::string& message, LogLevel level) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = local_clock_now();
     const std::string line = log_text_line(local.tm_hour, local.tm_min, local.tm_sec, level, message);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
