@@ -9,22 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/admin.h"
+#include "windows_argv.h"
 
 namespace varnholt {
 namespace {
 
-std::vector<std::wstring> parse(const std::wstring& command_line) {
-    int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(command_line.c_str(), &count);
-    if (argv == nullptr) return {};
-    std::vector<std::wstring> args(argv, argv + count);
-    LocalFree(argv);
-    return args;
-}
-
 // The command line the shell gives the new copy: its file quoted, then the parameters.
 std::vector<std::wstring> started_with(const std::wstring& file, const std::wstring& parameters) {
-    return parse(L"\"" + file + L"\" " + parameters);
+    return test::windows_argv(L"\"" + file + L"\" " + parameters);
 }
 
 TEST(ElevatedStart, TheNewCopyGetsExactlyTheArgumentsAfterTheProgramsPath) {
@@ -63,7 +55,7 @@ TEST(ElevatedStart, TheShellGetsThisProgramItsArgumentsAndItsWorkingDirectory) {
     ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, cwd), 0U);
     EXPECT_EQ(start.directory, cwd);
 
-    std::vector<std::wstring> own = parse(GetCommandLineW());
+    std::vector<std::wstring> own = test::windows_argv(GetCommandLineW());
     own.erase(own.begin());
     std::vector<std::wstring> relaunched = started_with(start.file, start.parameters);
     relaunched.erase(relaunched.begin());

@@ -8,18 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/command_line.h"
+#include "windows_argv.h"
 
 namespace varnholt::cmdline {
 namespace {
-
-std::vector<std::wstring> parse(const std::wstring& command_line) {
-    int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(command_line.c_str(), &count);
-    if (argv == nullptr) return {};
-    std::vector<std::wstring> args(argv, argv + count);
-    LocalFree(argv);
-    return args;
-}
 
 TEST(CommandLineWin32, CommandLineToArgvWGivesBackEveryArgument) {
     const std::vector<std::wstring> args = {
@@ -39,7 +31,7 @@ TEST(CommandLineWin32, CommandLineToArgvWGivesBackEveryArgument) {
         L"M\u00E4ds \U0001F680",
     };
     // The program name comes first, as in the command line that a relaunch gets.
-    const std::vector<std::wstring> parsed = parse(L"varnholt.exe " + join(args));
+    const std::vector<std::wstring> parsed = test::windows_argv(L"varnholt.exe " + join(args));
     ASSERT_EQ(parsed.size(), args.size() + 1);
     for (std::size_t i = 0; i < args.size(); ++i) EXPECT_EQ(parsed[i + 1], args[i]) << "argument " << i;
 }
