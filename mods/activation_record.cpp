@@ -61,9 +61,10 @@ std::optional<std::size_t> ActivationRecord::place_of(const Container& c) const 
     return std::nullopt;
 }
 
-bool ActivationRecord::interrupted_before(const ContainerRef& c) const {
-    return std::any_of(interrupted.begin(), interrupted.end(),
-                       [&c](const RecordedStep& s) { return s.pair == c.pair && s.name == c.name; });
+bool ActivationRecord::may_have_links(const Container& c) const {
+    return holds_active(c) || std::any_of(interrupted.begin(), interrupted.end(), [&c](const RecordedStep& s) {
+               return s.pair == c.pair && s.name == c.name;
+           });
 }
 
 const RecordedStep* ActivationRecord::interrupted_step(const ContainerRef& c) const {

@@ -59,12 +59,10 @@ struct ActivationRecord {
     // What a job that never ended (or one that has not ended yet) was to do to the container
     // it did not finish.
     const RecordedStep* interrupted_step(const ContainerRef& c) const;
-    // Left half done by a job before the one that runs now: while a job runs, `job` is that
-    // job itself, whose steps are still to come.
-    bool interrupted_before(const ContainerRef& c) const;
-    // Active by the record, or left half done by a job that never ended: either way, links and
-    // backups of its may be in the game folder.
-    bool may_have_links(const Container& c) const { return holds_active(c) || interrupted_step(c.ref()); }
+    // Asked while a job runs (`job` is that job itself, whose steps are still to come): active
+    // by the record, or left half done by a job before it. Either way, links and backups of the
+    // container may be in the game folder.
+    bool may_have_links(const Container& c) const;
 
     // A job begins. When the last one never ended, what it did not finish is kept as interrupted.
     void job_began(RecordedJob job);

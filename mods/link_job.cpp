@@ -73,8 +73,7 @@ public:
         replaced_.clear();
         seen_ = &seen;
         const ActivationRecord* record = control_.journal ? &control_.journal->record() : nullptr;
-        // The record holds this job as begun: only what came before it counts here.
-        may_have_links_ = record && (record->holds_active(c) || record->interrupted_before(c.ref()));
+        may_have_links_ = record && record->may_have_links(c);
         rules_ = control_.rules;
         // What a job that never ended left half done, or an active container's backups, come back.
         if (mode == JobMode::unlink && may_have_links_) rules_.restore_orphaned_backups = true;
