@@ -39,6 +39,17 @@ std::optional<RecordedStep> step_of(const JsonValue& step, RecordParse& parse) {
     return RecordedStep{*id, *name, *mode == "link" ? JobMode::link : JobMode::unlink, *done->if_bool()};
 }
 
+// A time member, when it is a whole number; one that is missing or of another kind is not
+// known (a record of an earlier version has none).
+std::optional<std::int64_t> time_member(const JsonValue::Object& o, std::string_view key) {
+    const std::optional<long long> t = number_member(o, key);
+    return t ? std::optional<std::int64_t>(*t) : std::nullopt;
+}
+
+void add_time(JsonValue::Object& o, std::string key, std::optional<std::int64_t> t) {
+    if (t) o.push_back({std::move(key), JsonNumber{std::to_string(*t)}});
+}
+
 JsonValue step_json(const RecordedStep& s) {
     return JsonValue::Object{{"pair", label_of(s.pair)}, {"name", s.name}, {"mode", mode_name(s.mode)}, {"done", s.done}};
 }
@@ -89,7 +100,7 @@ void ActivationRecord::job_began(RecordedJob next) {
 
 void ActivationRecord::container_finished(const Container& c, JobMode mode) {
     if (mode == JobMode::link)
-        activated(c);
+        activated(c, job ? job->began_at : std::nullopt);
     else
         deactivated(c);
     repaired(c.ref());
@@ -117,9 +128,10 @@ void ActivationRecord::finished_by_repair(const Container& c) {
         job.reset();
 }
 
-void ActivationRecord::activated(const Container& c) {
+void ActivationRecord::activated(const Container& c, std::optional<std::int64_t> linked_since) {
+    if (const std::optional<std::size_t> place = place_of(c)) linked_since = active[*place].linked_since;
     deactivated(c);
-    active.push_back({c.pair, c.name, c.path, c.destination});
+    active.push_back({c.pair, c.name, c.path, c.destination, linked_since});
 }
 
 void ActivationRecord::deactivated(const Container& c) {
@@ -164,7 +176,7 @@ RecordParse parse_record(std::string_view bytes) {
             ++parse.unknown_pairs;
             continue;
         }
-        record.active.push_back({*id, *name, *path, *destination});
+        record.active.push_back({*id, *name, *path, *destination, time_member(*o, "linked_since")});
     }
     if (const JsonValue* interrupted = member(*top, "interrupted"); interrupted) {
         if (!interrupted->if_array()) {
@@ -187,7 +199,7 @@ RecordParse parse_record(std::string_view bytes) {
             parse.problem = RecordParse::Problem::not_a_record;
             return parse;
         }
-        RecordedJob recorded{*program, static_cast<long>(*process), *started, {}};
+        RecordedJob recorded{*program, static_cast<long>(*process), *started, time_member(*o, "began_at"), {}};
         for (const JsonValue& step : *steps->if_array()) {
             std::optional<RecordedStep> s = step_of(step, parse);
             if (parse.problem != RecordParse::Problem::none) return parse;
@@ -201,19 +213,24 @@ RecordParse parse_record(std::string_view bytes) {
 
 std::string serialise_record(const ActivationRecord& record) {
     JsonValue::Array active;
-    for (const RecordedContainer& c : record.active)
-        active.push_back(JsonValue::Object{
-            {"pair", label_of(c.pair)}, {"name", c.name}, {"path", c.path}, {"destination", c.destination}});
+    for (const RecordedContainer& c : record.active) {
+        JsonValue::Object entry{
+            {"pair", label_of(c.pair)}, {"name", c.name}, {"path", c.path}, {"destination", c.destination}};
+        add_time(entry, "linked_since", c.linked_since);
+        active.push_back(std::move(entry));
+    }
     JsonValue::Array interrupted;
     for (const RecordedStep& s : record.interrupted) interrupted.push_back(step_json(s));
     JsonValue job;
     if (record.job) {
         JsonValue::Array steps;
         for (const RecordedStep& s : record.job->steps) steps.push_back(step_json(s));
-        job = JsonValue::Object{{"program", record.job->program},
-                                {"process", JsonNumber{std::to_string(record.job->process)}},
-                                {"started", record.job->started},
-                                {"steps", std::move(steps)}};
+        JsonValue::Object o{{"program", record.job->program},
+                            {"process", JsonNumber{std::to_string(record.job->process)}},
+                            {"started", record.job->started}};
+        add_time(o, "began_at", record.job->began_at);
+        o.push_back({"steps", std::move(steps)});
+        job = std::move(o);
     }
     std::string out;
     append_json_indented(out, JsonValue::Object{{"format", JsonNumber{std::to_string(RECORD_FORMAT)}},

@@ -17,6 +17,10 @@ struct RecordedContainer {
     std::string name;
     std::string path;         // the container, absolute, as the job named it in its link texts
     std::string destination;  // the destination base as typed
+    // No link of it in the game folder is older than this (file-system time, as
+    // FileSystem::made_at tells it): a little before the job that made it active began.
+    // Nothing where that is not known (a record taken from the disk, or a job finished by repair).
+    std::optional<std::int64_t> linked_since;
     bool operator==(const RecordedContainer&) const = default;
     // Whether it is that container: the same pair and name, linked from the same folder into
     // the same game folder.
@@ -37,6 +41,7 @@ struct RecordedJob {
     std::string program;  // who ran it, as the front end names itself
     long process = 0;     // its process id
     std::string started;  // the local time it began, "YYYY-MM-DD HH:MM:SS"
+    std::optional<std::int64_t> began_at;  // file-system time, a little before it began
     std::vector<RecordedStep> steps;
     bool operator==(const RecordedJob&) const = default;
 };
@@ -78,7 +83,9 @@ struct ActivationRecord {
     // ended and has nothing left undone is forgotten.
     void finished_by_repair(const Container& c);
 
-    void activated(const Container& c);
+    // On top of the stack. One that was active already keeps its linked_since: its older links
+    // may still be there.
+    void activated(const Container& c, std::optional<std::int64_t> linked_since = std::nullopt);
     void deactivated(const Container& c);
 };
 

@@ -10,6 +10,10 @@ namespace {
 // A record is a few lines per container: anything near this is no record.
 constexpr std::size_t most_record_bytes = 1 << 20;
 
+// How far before now a job's start is put: file times may lag the clock a little, and some
+// file systems keep them only to two seconds.
+constexpr std::int64_t clock_slack_ns = 5'000'000'000;
+
 }  // namespace
 
 std::string record_path_for(const std::string& settings_path) {
@@ -117,7 +121,7 @@ void RecordFile::job_started(const std::vector<JobEntry>& entries) {
     // The job holds the record's folder: what others wrote before it is read now.
     reload();
     const std::lock_guard lock(mutex_);
-    RecordedJob job{program_, process_, now_(), {}};
+    RecordedJob job{program_, process_, now_(), fs_.time_now() - clock_slack_ns, {}};
     for (const JobEntry& e : entries) job.steps.push_back({e.container->pair, e.container->name, e.mode, false});
     const ActivationRecord before = record_;
     record_.job_began(std::move(job));

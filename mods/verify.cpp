@@ -55,6 +55,7 @@ struct Gathered {
     Verdict verdict;
     std::vector<Finding> files;  // every file but the linked ones, in walk order
     std::vector<Finding> stale;
+    std::optional<std::int64_t> linked_since;  // by the record: no link of the container is older
 };
 
 // Who a link in a game folder leads to, as far as the containers that carry its name there
@@ -108,7 +109,8 @@ private:
                 }
                 if (f.state == TargetState::linked) {
                     if (!source) source = fs_.open_folder(part.path);
-                    if (changed_since_linked(*source, *target, name)) g.verdict.changed_since_linked.push_back(f.path);
+                    if (changed_since_linked(*source, *target, name, g.linked_since))
+                        g.verdict.changed_since_linked.push_back(f.path);
                 }
                 file_seen(g, std::move(f));
             }
@@ -117,10 +119,12 @@ private:
     }
 
     // The container's file was written after its link in the game folder was made (a game
-    // update that wrote through the link, most likely).
-    static bool changed_since_linked(FolderSteps& source, FolderSteps& target, const std::string& name) {
+    // update that wrote through the link, most likely). A file written before any link of the
+    // container was made needs no look at its link.
+    static bool changed_since_linked(FolderSteps& source, FolderSteps& target, const std::string& name,
+                                     std::optional<std::int64_t> linked_since) {
         const std::optional<std::int64_t> written = source.written_at(name);
-        if (!written) return false;
+        if (!written || (linked_since && *written < *linked_since)) return false;
         const std::optional<std::int64_t> made = target.made_at(name);
         return made && *written > *made;
     }
@@ -246,7 +250,11 @@ std::vector<Verdict> verify_containers(FileSystem& fs, ContainerIndex& owners, c
         verdict.container = &c;
         if (c.refusal) continue;
         verdict.recorded = record != nullptr;
-        if (record) verdict.active = recorded_active(*record, c);
+        if (record) {
+            verdict.active = recorded_active(*record, c);
+            if (const std::optional<std::size_t> place = record->place_of(c))
+                gathered[i].linked_since = record->active[*place].linked_since;
+        }
         auto& [containers, theirs] = by_destination[c.destination];
         containers.push_back(&c);
         theirs.push_back(&gathered[i]);

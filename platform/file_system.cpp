@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <chrono>
+
 #include "platform/win_path.h"
 
 namespace varnholt {
@@ -73,6 +75,10 @@ private:
 };
 
 }  // namespace
+
+std::int64_t FileSystem::time_now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 std::vector<std::string> FileSystem::entry_names(const std::string& path) {
     std::vector<std::string> names;

@@ -179,6 +179,8 @@ public:
     // itself, which for a link is its making).
     virtual std::optional<std::int64_t> written_at(const std::string& path) = 0;
     virtual std::optional<std::int64_t> made_at(const std::string& path) = 0;
+    // The time an entry changed now would be given, as written_at and made_at tell times.
+    virtual std::int64_t time_now();
     // The size in bytes of the regular file the path leads to, links followed; nothing for
     // anything else (a folder, a device, nothing there) or when the system cannot tell.
     virtual std::optional<std::uint64_t> size_of(const std::string& path) = 0;

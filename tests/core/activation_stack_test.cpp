@@ -12,6 +12,7 @@
 #include "mods/record_file.h"
 #include "mods/repair.h"
 #include "mods/verify.h"
+#include "platform/forwarding_file_system.h"
 
 namespace varnholt {
 namespace {
@@ -207,6 +208,43 @@ TEST_P(ActivationStack, AFileWrittenThroughItsLinkIsNamedAsChanged) {
     EXPECT_EQ(v.changed_since_linked, std::vector<std::string>{"x.lua"});
     EXPECT_EQ(v.problems.size(), 0U);
     EXPECT_EQ(v.linked, 2);
+}
+
+// Files older than their container's activation cannot have been written through a link: only
+// the one written since has its link's time asked.
+TEST(ActivationStackOnDisk, OnlyFilesWrittenSinceTheActivationHaveTheirLinkLookedAt) {
+    VARNHOLT_NEEDS_LINKS_IN(Where::disk);
+    Recorded box(Where::disk);
+    box.write({"sg/A/x.lua=A", "sg/A/y.lua=A", "sg/A/Sub/z.lua=A", "game/"});
+    const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"sg/A/x.lua", "sg/A/y.lua", "sg/A/Sub/z.lua"})
+        std::filesystem::last_write_time(box.dir.path() / name, hour_ago);
+    box.job("SavedGames/A", JobMode::link);
+    const std::filesystem::path written = box.dir.path() / "sg/A/Sub/z.lua";
+    std::filesystem::last_write_time(written, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+
+    struct LinkTimes final : ForwardingFileSystem {
+        using ForwardingFileSystem::ForwardingFileSystem;
+        std::optional<std::int64_t> made_at(const std::string& path) override {
+            ++asked;
+            return ForwardingFileSystem::made_at(path);
+        }
+        int asked = 0;
+    } counted(box.fs());
+    const ContainerList all = box.list(counted);
+    const std::optional<ActivationRecord> record = box.record().known_snapshot();
+    const Verdict v = verify_container(counted, all, *box.pick(all, {"SavedGames/A"}).front(), &*record);
+    EXPECT_EQ(v.changed_since_linked, std::vector<std::string>{"Sub/z.lua"});
+    EXPECT_EQ(v.linked, 3);
+    EXPECT_EQ(counted.asked, 1);
+
+    // A record from before such times were kept: every link is looked at, and the answer is the same.
+    ActivationRecord older = *record;
+    for (RecordedContainer& c : older.active) c.linked_since.reset();
+    counted.asked = 0;
+    EXPECT_EQ(verify_container(counted, all, *box.pick(all, {"SavedGames/A"}).front(), &older).changed_since_linked,
+              std::vector<std::string>{"Sub/z.lua"});
+    EXPECT_EQ(counted.asked, 3);
 }
 
 }  // namespace

@@ -75,6 +75,19 @@ TEST_P(RecordFileTest, AJobNotesWhatItDoesAtItsStartAfterEachContainerAndAtItsEn
     EXPECT_EQ(after.active[0].name, "A");
     EXPECT_EQ(after.active[1].name, "B");
     EXPECT_TRUE(box.open(box.fs()).known());
+
+    // No link of an active container is older than its linked_since: activated again, it keeps
+    // the time of the job that made it active; deactivated and activated, it takes the new one's.
+    ASSERT_TRUE(after.active[0].linked_since && after.active[1].linked_since);
+    EXPECT_LE(*after.active[0].linked_since, *after.active[1].linked_since);
+    const auto since_of_a = [&](JobMode last) {
+        run_job(box.fs(), host, all, RecordedBox::entries_of(ContainerSandbox::pick(all, {"SavedGames/A"}), last), control);
+        const ActivationRecord now_recorded = *parse_record(read()).record;
+        return now_recorded.active.back().name == "A" ? now_recorded.active.back().linked_since : std::nullopt;
+    };
+    EXPECT_EQ(since_of_a(JobMode::link), after.active[0].linked_since);
+    since_of_a(JobMode::unlink);
+    EXPECT_GT(since_of_a(JobMode::link).value_or(0), *after.active[0].linked_since);
 }
 
 // The record file's entries in the sandbox: its own and one set aside.

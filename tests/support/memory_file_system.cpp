@@ -247,6 +247,8 @@ std::optional<std::int64_t> MemoryFileSystem::made_at(const std::string& path) {
     }
 }
 
+std::int64_t MemoryFileSystem::time_now() { return tick(); }
+
 // A folder's node lives as long as the folder: its address tells it from every other one.
 std::optional<FolderId> MemoryFileSystem::folder_id(const std::string& path) {
     const std::lock_guard lock(mutex_);
