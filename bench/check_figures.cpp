@@ -16,7 +16,8 @@ constexpr int files_per_folder = 50;
 
 // What stops the figures that do not meet their targets, as far as it is known.
 constexpr const char* verify_floor =
-    "a write time and a link's birth time asked for each linked file ('changed since linked'), 3.2 file calls against 2.2";
+    "verify reads two trees: each container file's write time ('changed since linked') besides each link, as many "
+    "file calls as find (2.2 per file) but over twice the folders";
 constexpr const char* shared_unlink_floor =
     "each container's job lists every game folder it has files in, so a shared one is listed once per container";
 constexpr const char* dry_memory_floor = "the dry run keeps every change it pictured, for later containers and the clean-up";

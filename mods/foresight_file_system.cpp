@@ -1,5 +1,6 @@
 #include "mods/foresight_file_system.h"
 
+#include <algorithm>
 #include <system_error>
 #include <unordered_set>
 
@@ -127,6 +128,7 @@ bool ForesightFileSystem::holds_entries(const std::string& path) {
     if (const Entry* entry = changed(path); entry && !inner_.is_dir(path)) return false;
     // An inner entry the changes have not touched: the one found last time, while it stays so.
     const auto untouched = [&folder](const std::string& name) { return folder.names.count(name) == 0; };
+    if (folder.inner_left) return std::any_of(folder.inner_left->begin(), folder.inner_left->end(), untouched);
     if (!folder.witness.empty() && untouched(folder.witness)) return true;
     for (std::string& name : inner_.entry_names(path))
         if (untouched(name)) {
@@ -295,6 +297,27 @@ void ForesightFileSystem::forget(const std::string& folder) {
     const std::string key = winpath::normalise(folder);
     folders_.erase(key);
     if (known_folder_ == key) known_folder_.clear();
+}
+
+void ForesightFileSystem::settle(const std::string& path) {
+    const auto found = folders_.find(winpath::normalise(path));
+    if (found == folders_.end() || found->second.inner_left) return;
+    Folder& folder = found->second;
+    std::vector<std::string> left;
+    if (folder.standing == 0 && !(changed(path) && !inner_.is_dir(path))) {
+        for (std::string& name : inner_.entry_names(path)) {
+            if (folder.names.count(name) > 0) continue;
+            if (!inner_.is_dir(winpath::join(path, name))) {
+                left.assign(1, std::move(name));
+                break;
+            }
+            left.push_back(std::move(name));
+        }
+    }
+    std::erase_if(folder.names, [](const auto& named) { return named.second.kind == Kind::nothing; });
+    folder.inner_left = std::move(left);
+    folder.witness.clear();
+    if (known_folder_ == found->first) known_folder_.clear();
 }
 
 std::unique_ptr<FolderSteps> ForesightFileSystem::open_folder(const std::string& path) {

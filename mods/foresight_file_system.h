@@ -60,6 +60,11 @@ public:
     // Drops what the run pictured inside the folder (not the folder's own entry in its parent):
     // for a caller that will look into it no more. No steps of that folder may be open.
     void forget(const std::string& folder);
+    // Keeps of the picture inside the folder only what tells whether it holds entries: for a
+    // caller that will ask no more of it than that, and of its subfolders whether they are
+    // there (a deactivation's clean-up once its walk has left the folder). The names the run
+    // took out of it go, so that memory follows the folders, not the files.
+    void settle(const std::string& folder);
     // Nothing was written: nothing to flush.
     void flush_tree(const std::string&) override {}
     std::string absolute(const std::string& path) override { return inner_.absolute(path); }
@@ -78,6 +83,10 @@ private:
         Changes names;
         int standing = 0;     // changed names that hold an entry
         std::string witness;  // an inner entry the changes had not touched when last asked (holds_entries)
+        // Settled: the inner entries the changes had not touched then, as far as they matter to
+        // holds_entries (every folder among them, or one entry that is not a folder, which no
+        // clean-up takes out).
+        std::optional<std::vector<std::string>> inner_left;
     };
 
     // What stands at the path as far as the changes tell; nothing when they do not touch it.

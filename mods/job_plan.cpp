@@ -22,22 +22,27 @@ public:
 class Recorder final : public StepObserver {
 public:
     Recorder(const std::function<void(const PlanStep&)>& each, ForesightFileSystem& picture,
-             std::unordered_set<const Container*> last_links)
-        : each_(each), picture_(picture), last_links_(std::move(last_links)) {}
+             std::unordered_set<const Container*> last_of_folder)
+        : each_(each), picture_(picture), last_of_folder_(std::move(last_of_folder)) {}
     void step(const Container& container, const std::string& path, const Step& step, const Container* owner) override {
         each_({&container, path, step, owner});
     }
-    // A linking container that no later one of the job shares its game folder with never
-    // looks at a folder again once its walk has left it: the picture of it can go, so that
-    // the dry run's memory follows the folders open, not the files linked.
+    // A container that no later one of the job shares its game folder with never looks at a
+    // folder again once its walk has left it, but for a deactivation's clean-up: the picture
+    // of it can go (or all but what the clean-up asks), so that the dry run's memory follows
+    // the folders open, not the files.
     void folder_done(const Container& container, JobMode mode, const std::string& target_folder) override {
-        if (mode == JobMode::link && last_links_.count(&container) > 0) picture_.forget(target_folder);
+        if (last_of_folder_.count(&container) == 0) return;
+        if (mode == JobMode::link)
+            picture_.forget(target_folder);
+        else
+            picture_.settle(target_folder);
     }
 
 private:
     const std::function<void(const PlanStep&)>& each_;
     ForesightFileSystem& picture_;
-    const std::unordered_set<const Container*> last_links_;
+    const std::unordered_set<const Container*> last_of_folder_;
 };
 
 // The containers of the entries that no later entry shares a game folder with.

@@ -7,8 +7,9 @@ namespace varnholt {
 LinkOwner owner_of_link(const FileTarget& file, const std::string& link_text, const Container& self,
                         ContainerIndex& owners, const Container** owner) {
     *owner = nullptr;
-    // The job writes the source path as the text: mostly it is exactly that.
-    if (link_text == file.source) {
+    // The job writes the source path as the text (in the system's separators): mostly it is
+    // exactly that.
+    if (winpath::same_spelling(link_text, file.source)) {
         *owner = &self;
         return LinkOwner::own_file;
     }

@@ -67,6 +67,13 @@ std::vector<std::string> comparable_components(std::string_view path) {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
+bool same_spelling(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && !(is_separator(a[i]) && is_separator(b[i]))) return false;
+    return true;
+}
+
 std::string join(std::string_view first, std::string_view second) {
     std::string out(first);
     if (first.empty() || (first.size() == 2 && is_drive(first)) || is_separator(first.back())) {

@@ -9,6 +9,10 @@ namespace varnholt::winpath {
 
 bool is_separator(char c);
 
+// The same text, a separator standing for either separator: the same path, told without
+// normalising (a doubled separator or a "." in one of them is not seen through).
+bool same_spelling(std::string_view a, std::string_view b);
+
 // "a" + "b": an empty first part gives the second unchanged; a bare drive ("C:") is followed
 // directly by the second part; otherwise one backslash stands between them, none when the
 // first part already ends with a separator.

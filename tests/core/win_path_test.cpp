@@ -64,6 +64,14 @@ TEST(WinPath, Join) {
         EXPECT_EQ(join(c.first, c.second), c.expected) << "join(" << c.first << ", " << c.second << ")";
 }
 
+TEST(WinPath, SameSpelling) {
+    EXPECT_TRUE(same_spelling("/srv/dcs\\Mods/a.lua", "/srv/dcs/Mods\\a.lua"));
+    EXPECT_TRUE(same_spelling("", ""));
+    EXPECT_FALSE(same_spelling("/srv/dcs/Mods/a.lua", "/srv/dcs/mods/a.lua"));
+    EXPECT_FALSE(same_spelling("/srv/dcs/a", "/srv/dcs//a"));
+    EXPECT_FALSE(same_spelling("/srv/dcs/a", "/srv/dcsa"));
+}
+
 TEST(WinPath, Relative) {
     struct RelCase {
         const char* path;
