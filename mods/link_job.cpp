@@ -412,6 +412,29 @@ std::string undone_line(const JobOutcome& o) {
     return line + ".";
 }
 
+// Containers of one job that share a game folder open the same folders one after another: the
+// file system may keep the listings it read for the next one.
+class KeptListings {
+public:
+    KeptListings(FileSystem& fs, const std::vector<JobEntry>& entries) {
+        std::unordered_set<std::string> destinations;
+        for (const JobEntry& e : entries)
+            if (!e.container->refusal && !destinations.insert(winpath::normalise(e.container->destination)).second) {
+                fs_ = &fs;
+                fs.keep_listings(true);
+                return;
+            }
+    }
+    KeptListings(const KeptListings&) = delete;
+    KeptListings& operator=(const KeptListings&) = delete;
+    ~KeptListings() {
+        if (fs_) fs_->keep_listings(false);
+    }
+
+private:
+    FileSystem* fs_ = nullptr;
+};
+
 JobOutcome run_entries(FileSystem& fs, JobHost& host, ContainerIndex& owners, const std::vector<JobEntry>& entries,
                        const JobControl& control) {
     JobOutcome outcome;
@@ -428,6 +451,7 @@ JobOutcome run_entries(FileSystem& fs, JobHost& host, ContainerIndex& owners, co
             return outcome;
         }
     }
+    const KeptListings kept(fs, entries);
     std::vector<SeenFolders> seen(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].container->refusal) outcome.planned += plan_container(fs, *entries[i].container, seen[i]);

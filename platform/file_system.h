@@ -220,6 +220,11 @@ public:
     // default joins each name to `path` and makes the call of the same name on this object, so
     // that a wrapper sees every call; a backend may instead work relative to the open folder.
     virtual std::unique_ptr<FolderSteps> open_folder(const std::string& path);
+    // A hint, counted (each true undone by one false): until it is taken back, a backend that
+    // reads folders' listings may keep those of folders whose steps have closed, for steps
+    // opened on them again, as long as the folder stands as it stood. For a job whose
+    // containers share game folders.
+    virtual void keep_listings(bool) {}
     // Creates the folder and its missing parents; an existing folder is no failure.
     virtual void create_dirs(const std::string& path) = 0;
     // Removes a folder that holds no entry; fails otherwise.

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/listing_shelf.h"
 #include "platform/win_path.h"
 
 namespace varnholt {
@@ -87,6 +88,11 @@ std::optional<std::int64_t> made_at_in(int dir, const char* name) {
     struct stat st {};
     if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     return nanoseconds(st.st_ctim);
+}
+
+FolderStamp stamp_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), nanoseconds(st.st_ctim),
+            nanoseconds(st.st_mtim)};
 }
 
 FolderId id_of(const struct stat& st) {
@@ -229,6 +235,8 @@ private:
     const std::uint64_t size_;
 };
 
+std::string folder_of(const std::string& path);
+
 class PosixFileSystem final : public FileSystem {
 public:
     bool exists(const std::string& path) override {
@@ -299,9 +307,11 @@ public:
     }
 
     void rename_no_replace(const std::string& from, const std::string& to) override {
-        if (rename_noreplace(AT_FDCWD, native(from, FsOperation::rename).c_str(),
-                             native(to, FsOperation::rename).c_str()) != 0)
+        const std::string to_path = native(to, FsOperation::rename);
+        if (rename_noreplace(AT_FDCWD, native(from, FsOperation::rename).c_str(), to_path.c_str()) != 0)
             fail_rename(from, to, errno);
+        touched(native(from, FsOperation::rename));
+        touched(to_path);
     }
 
     void remove_link(const std::string& path) override {
@@ -310,6 +320,7 @@ public:
         if (::lstat(p.c_str(), &st) != 0) fail(FsOperation::remove_link, "Cannot delete link", path, errno);
         if (!S_ISLNK(st.st_mode)) fail(FsOperation::remove_link, "Cannot delete link", path, EINVAL);
         if (::unlink(p.c_str()) != 0) fail(FsOperation::remove_link, "Cannot delete link", path, errno);
+        touched(p);
     }
 
     std::string read_link(const std::string& path) override {
@@ -326,20 +337,24 @@ public:
         if (S_ISDIR(st.st_mode)) fail(FsOperation::remove_file, "Cannot delete", path, EISDIR);
         if (S_ISLNK(st.st_mode)) fail(FsOperation::remove_file, "Cannot delete", path, EINVAL);
         if (::unlink(p.c_str()) != 0) fail(FsOperation::remove_file, "Cannot delete", path, errno);
+        touched(p);
     }
 
     void create_file_symlink(const std::string& path, const std::string& target) override {
-        if (::symlink(native(target, FsOperation::create_link).c_str(),
-                      native(path, FsOperation::create_link).c_str()) != 0)
+        const std::string p = native(path, FsOperation::create_link);
+        if (::symlink(native(target, FsOperation::create_link).c_str(), p.c_str()) != 0)
             fail(FsOperation::create_link, "Cannot create link", path, errno);
+        touched(p);
     }
 
     // One call where the pair of tests and changes would take two: symlink() itself refuses
     // a taken name, and lstat() tells the kind on which the deletion depends.
     bool create_file_symlink_if_free(const std::string& path, const std::string& target) override {
-        if (::symlink(native(target, FsOperation::create_link).c_str(),
-                      native(path, FsOperation::create_link).c_str()) == 0)
+        const std::string p = native(path, FsOperation::create_link);
+        if (::symlink(native(target, FsOperation::create_link).c_str(), p.c_str()) == 0) {
+            touched(p);
             return true;
+        }
         if (errno == EEXIST) return false;
         fail(FsOperation::create_link, "Cannot create link", path, errno);
     }
@@ -348,7 +363,7 @@ public:
 
     void create_dirs(const std::string& path) override {
         const std::string p = native(path, FsOperation::create_folders);
-        if (::mkdir(p.c_str(), 0777) == 0) return;
+        if (::mkdir(p.c_str(), 0777) == 0) return touched(p);
         int error = errno;
         if (error == EEXIST) {
             if (is_dir(path)) return;
@@ -359,7 +374,9 @@ public:
         for (std::size_t i = 1; i < p.size(); ++i) {
             if (p[i] != '/' || p[i - 1] == '/') continue;
             const std::string parent = p.substr(0, i);
-            if (::mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST)
+            if (::mkdir(parent.c_str(), 0777) == 0)
+                touched(parent);
+            else if (errno != EEXIST)
                 fail(FsOperation::create_folders, "Cannot create folder", path, errno);
         }
         if (::mkdir(p.c_str(), 0777) != 0) {
@@ -367,11 +384,13 @@ public:
             if (error == EEXIST && is_dir(path)) return;
             fail(FsOperation::create_folders, "Cannot create folder", path, error == EEXIST ? ENOTDIR : error);
         }
+        touched(p);
     }
 
     void remove_empty_dir(const std::string& path) override {
-        if (::rmdir(native(path, FsOperation::remove_folder).c_str()) != 0)
-            fail(FsOperation::remove_folder, "Cannot remove folder", path, errno);
+        const std::string p = native(path, FsOperation::remove_folder);
+        if (::rmdir(p.c_str()) != 0) fail(FsOperation::remove_folder, "Cannot remove folder", path, errno);
+        touched(p);
     }
 
     std::string read_file(const std::string& path) override {
@@ -420,8 +439,9 @@ public:
 
     void create_folder(const std::string& path) override {
         // mkdir() never follows a link at the last component: it is taken, EEXIST.
-        if (::mkdir(native(path, FsOperation::create_folder).c_str(), 0777) != 0)
-            fail(FsOperation::create_folder, "Cannot create folder", path, errno);
+        const std::string p = native(path, FsOperation::create_folder);
+        if (::mkdir(p.c_str(), 0777) != 0) fail(FsOperation::create_folder, "Cannot create folder", path, errno);
+        touched(p);
     }
 
     void flush_tree(const std::string& path) override {
@@ -460,7 +480,16 @@ public:
         }
     }
 
+    void keep_listings(bool on) override { shelf_.keep(on); }
+
 private:
+    // After a change by path: a kept listing of the folder it was made in no longer serves.
+    void touched(const std::string& native_path) {
+        if (!shelf_.keeping()) return;
+        struct stat st {};
+        if (::stat(folder_of(native_path).c_str(), &st) == 0) shelf_.drop(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+    }
+
     static bool stat_path(const std::string& path, bool follow, struct stat& st) {
         if (has_nul(path)) return false;
         const std::string p = native(path, FsOperation::unknown);
@@ -480,6 +509,8 @@ private:
         return ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode) ? EntryKind::folder_link
                                                                                : EntryKind::file;
     }
+
+    ListingShelf shelf_;
 };
 
 
@@ -494,11 +525,19 @@ class PosixFolderSteps final : public FolderSteps {
 public:
     // `fd` is an open descriptor of the folder, owned from here; `readable` when it was
     // opened for reading, so that the listing can be read through it.
-    PosixFolderSteps(FileSystem& fs, std::string folder, int fd, bool readable)
-        : fs_(fs), folder_(std::move(folder)), fd_(fd), listing_(readable ? Listing::unread : Listing::unusable) {}
+    // Listings are kept on `shelf` between steps on the same folder while it is asked to keep them.
+    PosixFolderSteps(FileSystem& fs, ListingShelf& shelf, std::string folder, int fd, bool readable)
+        : fs_(fs),
+          shelf_(shelf),
+          folder_(std::move(folder)),
+          fd_(fd),
+          listing_(readable ? Listing::unread : Listing::unusable) {}
     PosixFolderSteps(const PosixFolderSteps&) = delete;
     PosixFolderSteps& operator=(const PosixFolderSteps&) = delete;
-    ~PosixFolderSteps() override { ::close(fd_); }
+    ~PosixFolderSteps() override {
+        if (listing_ == Listing::usable && shelf_.keeping()) put_away_listing();
+        ::close(fd_);
+    }
 
     std::optional<std::int64_t> written_at(const std::string& name) override {
         if (!plain(name)) return joined().written_at(name);
@@ -690,6 +729,15 @@ private:
 
     void read_listing() {
         listing_ = Listing::unusable;
+        if (shelf_.keeping()) {
+            struct stat own {};
+            if (::fstat(fd_, &own) == 0)
+                if (std::optional<FolderListing> kept = shelf_.take(stamp_of(own))) {
+                    entries_ = std::move(*kept);
+                    listing_ = Listing::usable;
+                    return;
+                }
+        }
         // A folder that can be read but not searched lists names that no stat reaches. A call
         // on a name that got past the folder's own permission has shown that it can be searched.
         struct stat st {};
@@ -702,13 +750,25 @@ private:
         listing_ = Listing::usable;
     }
 
+    // The listing, in step with this object's changes, as the folder stands now.
+    void put_away_listing() noexcept {
+        try {
+            std::erase_if(entries_, [](const auto& entry) { return entry.second == listed_absent; });
+            struct stat own {};
+            if (::fstat(fd_, &own) == 0) shelf_.put(stamp_of(own), std::move(entries_));
+        } catch (...) {
+            // Only a later listing is lost.
+        }
+    }
+
     FileSystem& fs_;
+    ListingShelf& shelf_;
     const std::string folder_;
     const int fd_;
     Listing listing_;
     bool searched_ = false;  // a call on a name has passed the folder's search permission
     std::string just_read_;  // the name whose link text the last call read
-    std::unordered_map<std::string, unsigned char> entries_;
+    FolderListing entries_;
     std::unique_ptr<FolderSteps> joined_;  // the full-path form, for names that are no plain component
 };
 
@@ -837,10 +897,10 @@ std::unique_ptr<FolderSteps> PosixFileSystem::open_folder(const std::string& pat
         const std::string p = native(path, FsOperation::unknown);
         // Reading the listing needs a folder opened for reading; the calls on names do not.
         int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) return std::make_unique<PosixFolderSteps>(*this, path, fd, true);
+        if (fd >= 0) return std::make_unique<PosixFolderSteps>(*this, shelf_, path, fd, true);
 #if defined(O_PATH)
         fd = ::open(p.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) return std::make_unique<PosixFolderSteps>(*this, path, fd, false);
+        if (fd >= 0) return std::make_unique<PosixFolderSteps>(*this, shelf_, path, fd, false);
 #endif
     }
     // Missing or not to be opened: every call goes by its full path, as it would without this.

@@ -24,6 +24,7 @@ public:
     std::optional<std::int64_t> written_at(const std::string& path) override { return inner_.written_at(path); }
     std::optional<std::int64_t> made_at(const std::string& path) override { return inner_.made_at(path); }
     std::int64_t time_now() override { return inner_.time_now(); }
+    void keep_listings(bool on) override { inner_.keep_listings(on); }
     std::optional<std::uint64_t> size_of(const std::string& path) override { return inner_.size_of(path); }
     std::vector<DirEntry> list_dir(const std::string& path) override { return inner_.list_dir(path); }
     void rename_no_replace(const std::string& from, const std::string& to) override {

@@ -326,6 +326,33 @@ TEST_F(PosixFolderStepsTest, AnswersFollowTheStepsOwnChanges) {
     }
 }
 
+// A listing kept for the next steps on the folder serves only while nothing changed the folder
+// since: this object's own steps (kept in step), its changes by path, or another program's.
+TEST_F(PosixFolderStepsTest, KeptListingsServeOnlyAnUnchangedFolder) {
+    write_tree(dir.path(), {"game/a.lua=game", "game/b->nowhere"});
+    fs.keep_listings(true);
+    const auto look = [&](const std::string& name) {
+        const std::unique_ptr<FolderSteps> steps = fs.open_folder(win("game"));
+        return std::make_pair(steps->present(name), steps->is_symlink(name));
+    };
+    {
+        const std::unique_ptr<FolderSteps> steps = fs.open_folder(win("game"));
+        EXPECT_FALSE(steps->present("c"));  // the listing is read here
+        steps->remove_link("b");
+        steps->create_file_symlink("c", "a.lua");
+    }
+    EXPECT_EQ(look("b"), std::make_pair(false, false));
+    EXPECT_EQ(look("c"), std::make_pair(true, true));
+    fs.remove_link(win("game\\c"));
+    EXPECT_EQ(look("c"), std::make_pair(false, false));
+    write_tree(dir.path(), {"game/d=other"});
+    EXPECT_EQ(look("d"), std::make_pair(true, false));
+    std::filesystem::remove(dir.path() / "game/a.lua");
+    EXPECT_EQ(look("a.lua"), std::make_pair(false, false));
+    fs.keep_listings(false);
+    EXPECT_EQ(read_tree(dir.path() / "game"), (test::Tree{"d=other"}));
+}
+
 // Far more entries than one read of the folder's records holds: every one is listed once, with
 // its kind, and the steps answer for every one from their listing as the full paths do.
 TEST_F(PosixFolderStepsTest, LargeFoldersAreListedWhole) {

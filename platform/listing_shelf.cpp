@@ -1,0 +1,66 @@
+#include "platform/listing_shelf.h"
+
+namespace varnholt {
+
+namespace {
+
+// About 5 MB of short names at most.
+constexpr std::size_t most_names = std::size_t{1} << 17;
+
+}  // namespace
+
+void ListingShelf::keep(bool on) {
+    const std::lock_guard lock(mutex_);
+    keepers_ += on ? 1 : -1;
+    if (keepers_ > 0) return;
+    keepers_ = 0;
+    kept_.clear();
+    names_ = 0;
+}
+
+bool ListingShelf::keeping() {
+    const std::lock_guard lock(mutex_);
+    return keepers_ > 0;
+}
+
+void ListingShelf::put(const FolderStamp& folder, FolderListing listing) {
+    const std::lock_guard lock(mutex_);
+    if (keepers_ == 0) return;
+    const Key key{folder.device, folder.inode};
+    if (const auto old = kept_.find(key); old != kept_.end()) erase(old);
+    if (names_ + listing.size() > most_names) return;
+    Kept kept{folder, {}};
+    kept.entries.reserve(listing.size());
+    while (!listing.empty()) {
+        auto node = listing.extract(listing.begin());
+        kept.entries.emplace_back(std::move(node.key()), node.mapped());
+    }
+    names_ += kept.entries.size();
+    kept_.emplace(key, std::move(kept));
+}
+
+std::optional<FolderListing> ListingShelf::take(const FolderStamp& folder) {
+    const std::lock_guard lock(mutex_);
+    const auto it = kept_.find({folder.device, folder.inode});
+    if (it == kept_.end()) return std::nullopt;
+    std::optional<FolderListing> out;
+    if (it->second.stamp == folder) {
+        out.emplace();
+        out->reserve(it->second.entries.size());
+        for (auto& [name, type] : it->second.entries) out->emplace(std::move(name), type);
+    }
+    erase(it);
+    return out;
+}
+
+void ListingShelf::drop(std::uint64_t device, std::uint64_t inode) {
+    const std::lock_guard lock(mutex_);
+    if (const auto it = kept_.find({device, inode}); it != kept_.end()) erase(it);
+}
+
+void ListingShelf::erase(std::map<Key, Kept>::iterator it) {
+    names_ -= it->second.entries.size();
+    kept_.erase(it);
+}
+
+}  // namespace varnholt
