@@ -19,7 +19,9 @@ constexpr const char* verify_floor =
     "verify reads two trees: each container file's write time ('changed since linked') besides each link, as many "
     "file calls as find (2.2 per file) but over twice the folders";
 constexpr const char* shared_unlink_floor =
-    "each container's job lists every game folder it has files in, so a shared one is listed once per container";
+    "each link's text is read before it goes (only a container's own links are taken out), each container's folders "
+    "are walked twice (counted for the one progress bar, then by the job) and each game folder opened once per "
+    "container; find -delete reads no link and walks no container";
 constexpr const char* dry_memory_floor = "the dry run keeps every change it pictured, for later containers and the clean-up";
 constexpr TreeShape shared_shape{224, 9};  // 2,016 files per container, in the same 224 folders
 

@@ -27,6 +27,7 @@ public:
     std::vector<std::string> link_names() override { return inner_->link_names(); }
     std::optional<std::int64_t> written_at(const std::string& name) override { return inner_->written_at(name); }
     std::optional<std::int64_t> made_at(const std::string& name) override { return inner_->made_at(name); }
+    bool holds_a_file() override { return inner_->holds_a_file(); }
     void rename_no_replace(const std::string& from, const std::string& to) override {
         inner_->rename_no_replace(from, to);
     }

@@ -144,7 +144,7 @@ void remove_empty_counterparts(FileSystem& fs, const std::vector<Counterpart>& c
                                std::mutex* removal_lock, const RemovedFolder& removed) {
     for (const Counterpart& counterpart : counterparts) {
         const auto guard = removal_lock ? std::unique_lock(*removal_lock) : std::unique_lock<std::mutex>();
-        if (counterpart.id && fs.folder_id(counterpart.path) != counterpart.id) continue;
+        if (counterpart.holds_a_file || (counterpart.id && fs.folder_id(counterpart.path) != counterpart.id)) continue;
         if (remove_if_empty(fs, counterpart.path, messages) && removed) removed(counterpart);
     }
 }

@@ -31,6 +31,7 @@ struct Counterpart {
     std::string path;
     std::string rel;
     std::optional<FolderId> id;
+    bool holds_a_file = false;  // known to stay: the clean-up leaves it without a try
 };
 
 // The counterpart in `target_root` of a walked folder of the container.

@@ -206,6 +206,8 @@ private:
             handle(c, mode, *folder, file_target_of(step.path, target_folder, name), rel);
             advance();
         }
+        // What the steps saw of the folder after its files: a file or link that stays keeps it.
+        if (mode == JobMode::unlink) walked_.back().counterpart.holds_a_file = folder->holds_a_file();
     }
 
     // Whether the game folder just opened is the one planning saw there, or, where planning

@@ -125,6 +125,10 @@ public:
     // As FileSystem::written_at and made_at, for an entry of this folder.
     virtual std::optional<std::int64_t> written_at(const std::string& name) = 0;
     virtual std::optional<std::int64_t> made_at(const std::string& name) = 0;
+    // True when the steps know, without a call, that the folder holds an entry that is no
+    // folder: such a folder does not become empty by removing folders. False when they know
+    // of none, or do not know.
+    virtual bool holds_a_file() { return false; }
 };
 
 // A new file being written from its start, made by FileSystem::create_new_file. Failures throw

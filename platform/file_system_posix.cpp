@@ -606,6 +606,12 @@ public:
         return id_of(st);
     }
 
+    bool holds_a_file() override {
+        return listing_ == Listing::usable && std::any_of(entries_.begin(), entries_.end(), [](const auto& entry) {
+                   return entry.second != listed_absent && entry.second != DT_DIR && entry.second != DT_UNKNOWN;
+               });
+    }
+
     // From the listing, which tells a link by its type; an entry of unknown type takes a stat.
     std::vector<std::string> link_names() override {
         std::vector<std::string> names;
@@ -750,10 +756,10 @@ private:
         listing_ = Listing::usable;
     }
 
-    // The listing, in step with this object's changes, as the folder stands now.
+    // The listing, in step with this object's changes (what they took out marked so), as the
+    // folder stands now.
     void put_away_listing() noexcept {
         try {
-            std::erase_if(entries_, [](const auto& entry) { return entry.second == listed_absent; });
             struct stat own {};
             if (::fstat(fd_, &own) == 0) shelf_.put(stamp_of(own), std::move(entries_));
         } catch (...) {

@@ -4,7 +4,7 @@ namespace varnholt {
 
 namespace {
 
-// About 5 MB of short names at most.
+// About 10 MB of short names at most.
 constexpr std::size_t most_names = std::size_t{1} << 17;
 
 }  // namespace
@@ -28,15 +28,10 @@ void ListingShelf::put(const FolderStamp& folder, FolderListing listing) {
     if (keepers_ == 0) return;
     const Key key{folder.device, folder.inode};
     if (const auto old = kept_.find(key); old != kept_.end()) erase(old);
-    if (names_ + listing.size() > most_names) return;
-    Kept kept{folder, {}};
-    kept.entries.reserve(listing.size());
-    while (!listing.empty()) {
-        auto node = listing.extract(listing.begin());
-        kept.entries.emplace_back(std::move(node.key()), node.mapped());
-    }
-    names_ += kept.entries.size();
-    kept_.emplace(key, std::move(kept));
+    const std::size_t names = listing.size();
+    if (names_ + names > most_names) return;
+    names_ += names;
+    kept_.emplace(key, Kept{folder, std::move(listing), names});
 }
 
 std::optional<FolderListing> ListingShelf::take(const FolderStamp& folder) {
@@ -44,11 +39,7 @@ std::optional<FolderListing> ListingShelf::take(const FolderStamp& folder) {
     const auto it = kept_.find({folder.device, folder.inode});
     if (it == kept_.end()) return std::nullopt;
     std::optional<FolderListing> out;
-    if (it->second.stamp == folder) {
-        out.emplace();
-        out->reserve(it->second.entries.size());
-        for (auto& [name, type] : it->second.entries) out->emplace(std::move(name), type);
-    }
+    if (it->second.stamp == folder) out = std::move(it->second.listing);
     erase(it);
     return out;
 }
@@ -59,7 +50,7 @@ void ListingShelf::drop(std::uint64_t device, std::uint64_t inode) {
 }
 
 void ListingShelf::erase(std::map<Key, Kept>::iterator it) {
-    names_ -= it->second.entries.size();
+    names_ -= it->second.names;
     kept_.erase(it);
 }
 

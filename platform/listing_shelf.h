@@ -7,7 +7,6 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace varnholt {
 
@@ -26,8 +25,7 @@ using FolderListing = std::unordered_map<std::string, unsigned char>;
 
 // Listings of folders whose steps have closed, kept while a job asks for it, for steps opened
 // on the same folders again: a job over containers that share game folders then reads each
-// folder's listing once instead of once per container. Kept as plain lists, and only up to a
-// bound: a job goes through its folders in the same order for each container, so that what
+// folder's listing once instead of once per container. Kept up to a bound: a job goes through its folders in the same order for each container, so that what
 // does not fit is better not kept than put in the place of what comes next. A kept listing serves only a folder
 // that stands as it stood when the listing was put away; kernels that give each change its own
 // time after a stat (multigrain timestamps) tell every change, older ones may miss another
@@ -46,7 +44,8 @@ private:
     using Key = std::pair<std::uint64_t, std::uint64_t>;
     struct Kept {
         FolderStamp stamp;
-        std::vector<std::pair<std::string, unsigned char>> entries;
+        FolderListing listing;
+        std::size_t names;  // the listing's, kept while it is moved out
     };
     void erase(std::map<Key, Kept>::iterator it);
 
