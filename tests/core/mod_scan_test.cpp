@@ -48,6 +48,27 @@ struct SkipCase {
     bool rows;
 };
 
+// Enough containers that their probes share threads: every row in its place with its state.
+TEST_P(ModScan, ManyContainersKeepTheirOrderAndStates) {
+    VARNHOLT_NEEDS_LINKS_IN(GetParam());
+    FixtureFolder dir(GetParam());
+    test::Tree tree{"game/"};
+    std::vector<std::pair<std::string, bool>> expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "m" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i);
+        if (i % 7 == 3) {
+            tree.push_back("src/" + name + "=no container");
+            continue;
+        }
+        tree.push_back("src/" + name + "/" + name + ".lua");
+        if (i % 3 == 0) tree.push_back("game/" + name + ".lua->../src/" + name + "/" + name + ".lua");
+        expected.emplace_back(name, i % 3 == 0);
+    }
+    dir.write(tree);
+    const std::vector<ModRow> rows = scan_source(dir.fs(), PairId::saved_games, dir.str("src"), dir.str("game"));
+    EXPECT_EQ(names_and_states(rows), expected);
+}
+
 TEST_P(ModScan, GivesRowsOnlyForAListableSourceAndADestinationText) {
     VARNHOLT_NEEDS_LINKS_IN(GetParam());
     const SkipCase cases[] = {
