@@ -10,9 +10,7 @@
 namespace varnholt {
 
 WindowJob::WindowJob(Varnholt& window, std::atomic<bool>& is_running)
-    : window_(window), is_running_(is_running), host_(window) {
-    keep_awake_.setInterval(0);
-}
+    : window_(window), is_running_(is_running), host_(window) {}
 
 void WindowJob::start(JobLock folders, std::function<void()> work) {
     if (active_) {
@@ -21,7 +19,6 @@ void WindowJob::start(JobLock folders, std::function<void()> work) {
     }
     active_ = true;
     folders_ = std::move(folders);
-    keep_awake_.start();
     // Detached: the job does not keep the process alive (see Varnholt::closeEvent).
     std::thread([this, work = std::move(work)] {
         is_running_ = true;
@@ -37,7 +34,6 @@ void WindowJob::end() {
         QTimer::singleShot(200, &window_, [window = &window_] { window->refresh_all(); });
         folders_ = {};  // let go before a new job may start
         active_ = false;
-        keep_awake_.stop();
     });
     // From here on the window may go: the worker touches nothing of it any more.
 }

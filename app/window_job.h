@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -49,11 +48,6 @@ private:
     std::mutex file_step_lock_;
     JobLock folders_;  // the running job's game folders and record; set and let go while active_ guards it
     bool active_ = false;
-    // Runs while a job does: a timer of no interval fires whenever the UI thread's event loop
-    // is idle, so that the loop never sleeps and a worker's call is taken at once instead of
-    // after the thread's wake-up (tens of microseconds, thousands of times per job). Stopped
-    // with the job: an idle window sleeps.
-    QTimer keep_awake_;
 };
 
 }  // namespace varnholt

@@ -15,8 +15,13 @@ void WindowJobHost::set_progress_maximum(int maximum) {
     on_ui_thread(&window_, [this, maximum] { window_.widgets().progress->setMaximum(maximum); });
 }
 
-void WindowJobHost::set_progress_value(int value) {
-    on_ui_thread(&window_, [this, value] {
+void WindowJobHost::set_progress_value(int latest) {
+    progress_ = latest;
+    if (progress_posted_.exchange(true)) return;
+    // The host lives as long as the window, and a call whose window went is dropped.
+    post_to_ui_thread(&window_, [this] {
+        progress_posted_ = false;
+        const int value = progress_;
         // Files added to a container after planning take the count past the planned total;
         // the bar ignores a value above its maximum, so the maximum follows the count.
         QProgressBar& progress = *window_.widgets().progress;

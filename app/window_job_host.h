@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "mods/link_job.h"
@@ -8,7 +9,8 @@ namespace varnholt {
 
 class Varnholt;
 
-// The window as a job sees it: every call is carried out on the UI thread while the job waits.
+// The window as a job sees it: every call is carried out on the UI thread while the job waits,
+// but the progress, which the job hands over and goes on.
 class WindowJobHost final : public JobHost {
 public:
     explicit WindowJobHost(Varnholt& window) : window_(window) {}
@@ -20,6 +22,10 @@ public:
 
 private:
     Varnholt& window_;
+    // The latest value, and whether a call to show it is on its way: one at a time, which
+    // takes whatever value is latest when it runs.
+    std::atomic<int> progress_{0};
+    std::atomic<bool> progress_posted_{false};
 };
 
 }  // namespace varnholt

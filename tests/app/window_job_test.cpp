@@ -77,7 +77,10 @@ TEST_F(WindowJobTest, FilesAddedAfterPlanningRaiseTheMaximumWithTheValue) {
     ui().tree->topLevelItem(2)->setSelected(true);
     window->start_link();
     finish_job();
-    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{10, 10}, {20, 20}, {0, 20}}));
+    // The job does not wait for the bar: a value the next one overtook may not show.
+    ASSERT_GE(shown.size(), 2U);
+    EXPECT_EQ(std::vector(shown.end() - 2, shown.end()), (std::vector<std::pair<int, int>>{{20, 20}, {0, 20}}));
+    for (const auto& [value, maximum] : shown) EXPECT_LE(value, maximum);
 }
 
 TEST_F(WindowJobTest, NoSelectionStartsNothingAndASecondStartIsRefused) {
