@@ -125,8 +125,9 @@ std::vector<Figure> bench_startup(const BenchContext& ctx) {
     w.extra.emplace_back("allowed_ms", number_text(allowed, "%.2f"));
     w.extra.emplace_back("ratio_to_allowed", number_text(ratio));
     w.goals.push_back({"window start, 1,000 containers / (1.5 x bare Qt window + scan)", "<= 1.00 x", 1.0, ratio,
-                       "the font database for the first text, the layout of the widgets and the rows' text, which the "
-                       "bare window does not draw"});
+                       "the window's own work on its UI thread, which the bare window does not do: its widgets and "
+                       "style sheets, the rows, the layout and the first paint with its fonts (the emoji of the "
+                       "buttons take a fallback face)"});
     return figures;
 }
 
