@@ -249,7 +249,7 @@ std::vector<Figure> bench_contenders(const BenchContext& ctx, const ContenderRun
         w.note = "window road / core job's own time: " + number_text(ratio, "%.2f");
         w.goals.push_back({std::string("window road, ") + (linking ? "link " : "unlink ") + run.name +
                                " files / the core job's own time",
-                           "<= 1.10 x", 1.10, ratio, "the window's work beside the job: its log lines and the paths wait for the UI thread (see the blocking calls below), the bar is painted once a frame"});
+                           "<= 1.10 x", 1.10, ratio, "not pinned down: the worker runs the core's job and waits only for the log lines and the paths (see the blocking calls below); beside it the UI thread paints the bar once a frame; the ratio swings by a fifth from run to run on this shared machine"});
         if (core.idle_cpu_ms < 0 && (linking ? link : unlink).at("window").idle_cpu_ms >= 0) {
             const double idle = (linking ? link : unlink).at("window").idle_cpu_ms;
             w.extra.emplace_back("idle_cpu_ms_max", number_text(idle));
