@@ -363,7 +363,10 @@ public:
 
     void create_dirs(const std::string& path) override {
         const std::string p = native(path, FsOperation::create_folders);
-        if (::mkdir(p.c_str(), 0777) == 0) return touched(p);
+        if (::mkdir(p.c_str(), 0777) == 0) {
+            touched(p);
+            return;
+        }
         int error = errno;
         if (error == EEXIST) {
             if (is_dir(path)) return;
@@ -487,7 +490,8 @@ private:
     void touched(const std::string& native_path) {
         if (!shelf_.keeping()) return;
         struct stat st {};
-        if (::stat(folder_of(native_path).c_str(), &st) == 0) shelf_.drop(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+        if (::stat(folder_of(native_path).c_str(), &st) == 0)
+            shelf_.drop(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
     }
 
     static bool stat_path(const std::string& path, bool follow, struct stat& st) {

@@ -11,17 +11,16 @@ constexpr std::size_t most_names = std::size_t{1} << 17;
 
 void ListingShelf::keep(bool on) {
     const std::lock_guard lock(mutex_);
-    keepers_ += on ? 1 : -1;
-    if (keepers_ > 0) return;
-    keepers_ = 0;
+    if (on) {
+        ++keepers_;
+        return;
+    }
+    if (keepers_ > 0 && --keepers_ > 0) return;
     kept_.clear();
     names_ = 0;
 }
 
-bool ListingShelf::keeping() {
-    const std::lock_guard lock(mutex_);
-    return keepers_ > 0;
-}
+bool ListingShelf::keeping() const { return keepers_ > 0; }
 
 void ListingShelf::put(const FolderStamp& folder, FolderListing listing) {
     const std::lock_guard lock(mutex_);

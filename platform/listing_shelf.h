@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -34,7 +35,7 @@ class ListingShelf {
 public:
     // Counted: listings are kept while at least one caller wants them, and all go with the last.
     void keep(bool on);
-    bool keeping();
+    bool keeping() const;
     void put(const FolderStamp& folder, FolderListing listing);
     std::optional<FolderListing> take(const FolderStamp& folder);
     // The folder's listing no longer serves: this process changed it by a path.
@@ -50,7 +51,7 @@ private:
     void erase(std::map<Key, Kept>::iterator it);
 
     std::mutex mutex_;
-    int keepers_ = 0;
+    std::atomic<int> keepers_{0};  // changed under the mutex; read without it by keeping()
     std::size_t names_ = 0;
     std::map<Key, Kept> kept_;
 };
