@@ -653,6 +653,7 @@ public:
             listing_ = Listing::unusable;
             fail_rename(at(from), at(to), error);
         }
+        changed_ = true;
         if (listing_ != Listing::usable) return;
         unsigned char type = DT_UNKNOWN;
         const auto old = entries_.find(from);
@@ -668,6 +669,7 @@ public:
         just_read_.clear();
         if (::symlinkat(native(target, FsOperation::create_link).c_str(), fd_, name.c_str()) != 0)
             failed_change(FsOperation::create_link, "Cannot create link", name, errno);
+        changed_ = true;
         if (listing_ == Listing::usable) entries_[name] = DT_LNK;
     }
 
@@ -676,6 +678,7 @@ public:
         just_read_.clear();
         if (::symlinkat(native(target, FsOperation::create_link).c_str(), fd_, name.c_str()) == 0) {
             searched_ = true;
+            changed_ = true;
             if (listing_ == Listing::usable) entries_[name] = DT_LNK;
             return true;
         }
@@ -723,6 +726,7 @@ private:
     // Marks a name this object has deleted. Kept as absent rather than erased: a name that
     // comes back (a backup moved into its place) reuses the entry.
     void forget(const std::string& name) {
+        changed_ = true;
         if (listing_ != Listing::usable) return;
         const auto it = entries_.find(name);
         if (it != entries_.end()) it->second = listed_absent;
@@ -741,12 +745,14 @@ private:
         listing_ = Listing::unusable;
         if (shelf_.keeping()) {
             struct stat own {};
-            if (::fstat(fd_, &own) == 0)
-                if (std::optional<FolderListing> kept = shelf_.take(stamp_of(own))) {
+            if (::fstat(fd_, &own) == 0) {
+                listed_at_ = stamp_of(own);
+                if (std::optional<FolderListing> kept = shelf_.take(*listed_at_)) {
                     entries_ = std::move(*kept);
                     listing_ = Listing::usable;
                     return;
                 }
+            }
         }
         // A folder that can be read but not searched lists names that no stat reaches. A call
         // on a name that got past the folder's own permission has shown that it can be searched.
@@ -760,12 +766,16 @@ private:
         listing_ = Listing::usable;
     }
 
-    // The listing, in step with this object's changes (what they took out marked so), as the
-    // folder stands now.
+    // The listing, in step with this object's changes (what they took out marked so), for the
+    // folder as it stands now. One these steps did not change serves only if nobody else did
+    // since it was read: steps on another thread may have changed it meanwhile.
     void put_away_listing() noexcept {
         try {
             struct stat own {};
-            if (::fstat(fd_, &own) == 0) shelf_.put(stamp_of(own), std::move(entries_));
+            if (::fstat(fd_, &own) != 0) return;
+            const FolderStamp now = stamp_of(own);
+            if (!changed_ && listed_at_ != now) return;
+            shelf_.put(now, std::move(entries_));
         } catch (...) {
             // Only a later listing is lost.
         }
@@ -777,6 +787,8 @@ private:
     const int fd_;
     Listing listing_;
     bool searched_ = false;  // a call on a name has passed the folder's search permission
+    bool changed_ = false;   // these steps have made, removed or renamed an entry
+    std::optional<FolderStamp> listed_at_;  // how the folder stood when the listing was read, when kept
     std::string just_read_;  // the name whose link text the last call read
     FolderListing entries_;
     std::unique_ptr<FolderSteps> joined_;  // the full-path form, for names that are no plain component

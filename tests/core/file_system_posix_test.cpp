@@ -349,8 +349,18 @@ TEST_F(PosixFolderStepsTest, KeptListingsServeOnlyAnUnchangedFolder) {
     EXPECT_EQ(look("d"), std::make_pair(true, false));
     std::filesystem::remove(dir.path() / "game/a.lua");
     EXPECT_EQ(look("a.lua"), std::make_pair(false, false));
+    // Steps that only read, and read before other steps changed the folder, do not put their
+    // older listing back.
+    {
+        const std::unique_ptr<FolderSteps> reader = fs.open_folder(win("game"));
+        EXPECT_FALSE(reader->present("e"));
+        const std::unique_ptr<FolderSteps> writer = fs.open_folder(win("game"));
+        EXPECT_FALSE(writer->present("e"));
+        writer->create_file_symlink("e", "d");
+    }
+    EXPECT_EQ(look("e"), std::make_pair(true, true));
     fs.keep_listings(false);
-    EXPECT_EQ(read_tree(dir.path() / "game"), (test::Tree{"d=other"}));
+    EXPECT_EQ(read_tree(dir.path() / "game"), (test::Tree{"d=other", "e->d"}));
 }
 
 // Far more entries than one read of the folder's records holds: every one is listed once, with
