@@ -12,7 +12,7 @@
 #include "mods/record_file.h"
 #include "mods/repair.h"
 #include "mods/verify.h"
-#include "platform/forwarding_file_system.h"
+#include "faulty_file_system.h"
 
 namespace varnholt {
 namespace {
@@ -223,28 +223,20 @@ TEST(ActivationStackOnDisk, OnlyFilesWrittenSinceTheActivationHaveTheirLinkLooke
     const std::filesystem::path written = box.dir.path() / "sg/A/Sub/z.lua";
     std::filesystem::last_write_time(written, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
 
-    struct LinkTimes final : ForwardingFileSystem {
-        using ForwardingFileSystem::ForwardingFileSystem;
-        std::optional<std::int64_t> made_at(const std::string& path) override {
-            ++asked;
-            return ForwardingFileSystem::made_at(path);
-        }
-        int asked = 0;
-    } counted(box.fs());
+    test::FaultyFileSystem counted(box.fs());
     const ContainerList all = box.list(counted);
     const std::optional<ActivationRecord> record = box.record().known_snapshot();
     const Verdict v = verify_container(counted, all, *box.pick(all, {"SavedGames/A"}).front(), &*record);
     EXPECT_EQ(v.changed_since_linked, std::vector<std::string>{"Sub/z.lua"});
     EXPECT_EQ(v.linked, 3);
-    EXPECT_EQ(counted.asked, 1);
+    EXPECT_EQ(counted.calls(test::FaultyFileSystem::Op::made_at), 1);
 
     // A record from before such times were kept: every link is looked at, and the answer is the same.
     ActivationRecord older = *record;
     for (RecordedContainer& c : older.active) c.linked_since.reset();
-    counted.asked = 0;
     EXPECT_EQ(verify_container(counted, all, *box.pick(all, {"SavedGames/A"}).front(), &older).changed_since_linked,
               std::vector<std::string>{"Sub/z.lua"});
-    EXPECT_EQ(counted.asked, 3);
+    EXPECT_EQ(counted.calls(test::FaultyFileSystem::Op::made_at), 1 + 3);
 }
 
 }  // namespace

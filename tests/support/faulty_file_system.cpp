@@ -61,6 +61,10 @@ bool FaultyFileSystem::is_symlink(const std::string& path) {
 bool FaultyFileSystem::is_dir(const std::string& path) {
     return !should_fail(Op::is_dir, path) && inner_.is_dir(path);
 }
+std::optional<std::int64_t> FaultyFileSystem::made_at(const std::string& path) {
+    if (should_fail(Op::made_at, path)) return std::nullopt;
+    return inner_.made_at(path);
+}
 std::vector<DirEntry> FaultyFileSystem::list_dir(const std::string& path) {
     maybe_throw(Op::list_dir, path);
     return inner_.list_dir(path);

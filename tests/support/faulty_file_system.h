@@ -18,7 +18,7 @@ public:
     enum class Op {
         exists, present, is_symlink, is_dir, list_dir, rename_no_replace, remove_link,
         create_file_symlink, create_dirs, remove_empty_dir, read_file, write_file, absolute, read_link,
-        remove_file, replace_file, read_regular_file, create_new_file, open_file, create_folder, flush_tree,
+        remove_file, replace_file, read_regular_file, create_new_file, open_file, create_folder, flush_tree, made_at,
         // A write into a file that create_new_file made (the path is the file's), and its finish.
         write_into_file, finish_file,
     };
@@ -45,6 +45,8 @@ public:
     bool is_symlink(const std::string& path) override;
     bool is_dir(const std::string& path) override;
     std::vector<DirEntry> list_dir(const std::string& path) override;
+    // A failing one tells no time.
+    std::optional<std::int64_t> made_at(const std::string& path) override;
     void rename_no_replace(const std::string& from, const std::string& to) override;
     void remove_link(const std::string& path) override;
     std::string read_link(const std::string& path) override;
