@@ -307,10 +307,10 @@ public:
     }
 
     void rename_no_replace(const std::string& from, const std::string& to) override {
+        const std::string from_path = native(from, FsOperation::rename);
         const std::string to_path = native(to, FsOperation::rename);
-        if (rename_noreplace(AT_FDCWD, native(from, FsOperation::rename).c_str(), to_path.c_str()) != 0)
-            fail_rename(from, to, errno);
-        touched(native(from, FsOperation::rename));
+        if (rename_noreplace(AT_FDCWD, from_path.c_str(), to_path.c_str()) != 0) fail_rename(from, to, errno);
+        touched(from_path);
         touched(to_path);
     }
 
